@@ -1,0 +1,60 @@
+#include "failure_report.h"
+
+#include <cstdio>
+
+namespace halvorn {
+
+std::uint32_t errorNumberFor(SystemCode code) {
+  if (code >= 19 && code <= 31) return code + 131;  // write-protected .. general failure
+  switch (code) {
+    case 32:   // sharing violation
+    case 145:  // directory not empty
+    case 183:  // already exists
+      return 5;
+    case 112:  // disk full
+      return 101;
+    case 206:  // file name too long
+      return 3;
+    default:
+      return code;
+  }
+}
+
+std::string errorMessageFor(std::uint32_t errorNumber) {
+  switch (errorNumber) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "Access denied";
+    case 6: return "Invalid file handle";
+    case 15: return "Invalid drive specified";
+    case 100: return "Read past end of file";
+    case 101: return "Disk Full";
+    case 102: return "File not assigned";
+    case 103: return "File not open";
+    case 104: return "File not open for input";
+    case 105: return "File not open for output";
+    case 106: return "Invalid input";
+    default: break;
+  }
+  // Numbers 1 and 200..234 get this form too: the failure is still one of
+  // input/output, so the report keeps its class and names the number.
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%03lu", static_cast<unsigned long>(errorNumber));
+  return std::string("Unknown Run-Time error : ") + digits;
+}
+
+std::string formatFailureReport(std::uint32_t codeAddress, std::uint32_t errorNumber,
+                                std::span<const char* const> routines) {
+  char address[16];
+  std::snprintf(address, sizeof address, "%08lX", static_cast<unsigned long>(codeAddress));
+  std::string report = std::string("An unhandled exception occurred at $") + address + ":\r\n";
+  report += "EInOutError: " + errorMessageFor(errorNumber) + "\r\n";
+  for (auto routine = routines.rbegin(); routine != routines.rend(); ++routine) {
+    report += std::string("  ") + *routine + "\r\n";
+  }
+  report += "\r\n";
+  return report;
+}
+
+}  // namespace halvorn

@@ -1,0 +1,24 @@
+// The report of a failed input/output operation on standard error.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace halvorn {
+
+// The run-time error number that a system code stands for.
+std::uint32_t errorNumberFor(SystemCode code);
+
+// The message shown for a run-time error number.
+std::string errorMessageFor(std::uint32_t errorNumber);
+
+// The whole report, CR LF after every line: the code address of the failing
+// step, the error class and message, the routine chain innermost first, and
+// an empty line. `routines` lists the chain outermost first.
+std::string formatFailureReport(std::uint32_t codeAddress, std::uint32_t errorNumber,
+                                std::span<const char* const> routines);
+
+}  // namespace halvorn

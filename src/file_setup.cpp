@@ -1,0 +1,72 @@
+// The command line (or the prompt), the load address, and the three files.
+#include <cstddef>
+#include <vector>
+
+#include "base_name.h"
+#include "load_address.h"
+#include "loader_state.h"
+
+namespace halvorn {
+
+void LoaderState::OPENFILES() {
+  Routine routine(*this, "OPENFILES");
+  const std::vector<std::string> arguments = OS.commandLine();
+  // The program's own name is not counted; a command line without even
+  // that name counts as -1 arguments.
+  const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(arguments.size()) - 1;
+  if (count != 0) {
+    FILENAME = count > 0 ? arguments[1] : std::string();
+  } else {
+    WRITETEXT("Filename to load> ");
+    FILENAME = READNAME();
+  }
+
+  // The address is read only when it is the one argument after the name.
+  LDADDR = DEFAULTKIM;
+  if (count == 2) {
+    LDADDR = parseLoadAddress(arguments[2]).value_or(DEFAULTKIM);
+    if (LDADDR < 0 || LDADDR > MAXSTORE) {
+      WRITELINE({"Load address out of range"});
+      throw ProgramEnd{EXITREFUSED};
+    }
+  }
+
+  if (!OS.fileExists(FILENAME)) {
+    // A build script must not go on with a stale image.
+    WRITELINE({"No such file"});
+    throw ProgramEnd{EXITREFUSED};
+  }
+  const OpenResult object = OS.openForReading(FILENAME);
+  if (object.code != 0) SYSTEMERROR(object.code);
+  OBJECTFILE = object.handle;
+
+  const std::string base = outputBaseName(FILENAME, OS.pathSeparators());
+  BINFILENAME = base + ".bin";
+  BINFILE = CREATEOUTPUT(BINFILENAME);
+  PROCFILENAME = base + ".proc";
+  PROCFILE = CREATEOUTPUT(PROCFILENAME);
+}
+
+FileHandle LoaderState::CREATEOUTPUT(const std::string& name) {
+  const OpenResult created = OS.createForWriting(name);
+  if (created.code != 0) SYSTEMERROR(created.code);
+  return created.handle;
+}
+
+std::string LoaderState::READNAME() {
+  // Everything before the first CR, LF or Ctrl-Z; the rest is never needed.
+  std::string typed;
+  char block[512];
+  while (true) {
+    const IoResult got = OS.readStandardInput(block, sizeof block);
+    if (got.code != 0) SYSTEMERROR(got.code);
+    if (got.count == 0) break;
+    const std::string_view text(block, got.count);
+    const std::size_t end = text.find_first_of("\r\n\x1a");
+    typed += text.substr(0, end);
+    if (end != std::string_view::npos) break;
+  }
+  return OS.consoleInputToAnsi(typed);
+}
+
+}  // namespace halvorn

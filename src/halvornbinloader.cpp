@@ -1,0 +1,12 @@
+// The entry of the Halvorn binary loader.
+#include <memory>
+
+#include "loader_state.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+  const std::unique_ptr<halvorn::Platform> platform = halvorn::makeNativePlatform(argc, argv);
+  // The state holds the 64 KB store and the read buffer: too large for the stack.
+  const auto state = std::make_unique<halvorn::LoaderState>(*platform);
+  platform->exitProcess(state->main());
+}

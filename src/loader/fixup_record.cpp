@@ -1,0 +1,29 @@
+// Fix-up records ("P2"): a 16-bit value patched into the store, high byte
+// first, at an offset from the load address.
+#include "../loader_state.h"
+
+namespace halvorn {
+
+void LoaderState::LOADP2() {
+  Routine routine(*this, "LOADP2");
+  const std::int32_t LOCH = PACKHEX(3);
+  const std::int32_t LOCL = PACKHEX(5);
+  // Counted from the load address, not from PC; PC stays where it is.
+  const std::int32_t LOC = LOCH * 256 + LOCL + LDADDR;
+  CHECKSUM = LOCH + LOCL;
+  const std::int32_t VALH = PACKHEX(7);
+  const std::int32_t VALL = PACKHEX(9);
+  const std::int32_t VAL = VALH * 256 + VALL;
+  CHECKSUM = CHECKSUM + VALH + VALL;
+  RCHECKSUM = PACKHEX(11);
+  const bool fieldsValid = LOCH >= 0 && LOCL >= 0 && VALH >= 0 && VALL >= 0 && RCHECKSUM >= 0;
+  const bool inStore = LOC >= 0 && LOC + 1 <= MAXSTORE;
+  if (fieldsValid && inStore) {
+    // The value is not relocated: stored exactly as the record holds it.
+    STORE[static_cast<std::size_t>(LOC)] = static_cast<std::uint8_t>(VAL / 256);
+    STORE[static_cast<std::size_t>(LOC + 1)] = static_cast<std::uint8_t>(VAL % 256);
+  }
+  if (!fieldsValid || !inStore || !CHECKSUMOK()) RECORDERROR("Checksum error in P2 record ");
+}
+
+}  // namespace halvorn

@@ -1,0 +1,28 @@
+// Procedure entry records ("P4"): a procedure's number, name and entry
+// address (the PC at which the record stands) in the procedure table.
+#include <algorithm>
+
+#include "../loader_state.h"
+
+namespace halvorn {
+
+void LoaderState::LOADP4() {
+  Routine routine(*this, "LOADP4");
+  const std::int32_t NRPROC = PACKHEX(3);
+  CHECKSUM = NRPROC;
+  // The name is taken as it stands, and its character codes (not hex
+  // values) enter the sum.
+  for (std::int32_t I = 1; I <= SHLEN; ++I) {
+    CHECKSUM += static_cast<unsigned char>(LINE[static_cast<std::size_t>(I + 4)]);
+  }
+  RCHECKSUM = PACKHEX(13);
+  const bool fieldsValid = NRPROC >= 0 && NRPROC <= MAXPROC && RCHECKSUM >= 0;
+  if (fieldsValid) {
+    PROCINFO& entry = PROCBUFFER[static_cast<std::size_t>(NRPROC)];
+    std::copy_n(LINE.begin() + 5, SHLEN, entry.PROCNAME.begin() + 1);
+    entry.PROCADDRESS = PC;
+  }
+  if (!fieldsValid || !CHECKSUMOK()) RECORDERROR("Checksum error in P4 record ");
+}
+
+}  // namespace halvorn

@@ -1,0 +1,150 @@
+// The loader state: every program-wide variable of one run under its own
+// name, the fixed tables, and the routines that work on them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace halvorn {
+
+constexpr std::int32_t DEFAULTKIM = 12195;  // load address when none is given ($2FA3)
+constexpr std::int32_t MAXSTORE = 65535;    // highest store index
+constexpr std::int32_t MAXLINE = 132;       // characters in the line buffer
+constexpr std::int32_t MAXPROC = 99;        // highest procedure number
+constexpr std::int32_t ALPHALENGTH = 80;    // characters in a procedure name field
+constexpr std::int32_t SHLEN = 8;           // name characters a procedure entry record fills
+constexpr std::int32_t STACKMIN = 40;       // store positions kept free above the code
+
+// Exit statuses of a run.
+constexpr int EXITLOADED = 0;      // both output files written
+constexpr int EXITREFUSED = 1;     // loading error, missing object file, bad load address
+constexpr int EXITINOUTERROR = 217;  // an input/output operation failed
+
+// State of the record loop.
+enum class FILESTATUS : std::uint8_t { CORRECT = 0, ENDOFFILE = 1, OVERFLOWBUFFER = 2, CHECKERROR = 3 };
+
+// The line buffer, indexed by column 1..MAXLINE (index 0 is unused).
+using STRNG = std::array<char, MAXLINE + 1>;
+// A procedure name field, indexed 1..ALPHALENGTH (index 0 is unused).
+using ALPHA = std::array<char, ALPHALENGTH + 1>;
+
+// One entry of the procedure table.
+struct PROCINFO {
+  std::int32_t PROCADDRESS = 0;
+  ALPHA PROCNAME{};
+};
+
+// Thrown to end the run early; `main` turns it into the exit status.
+struct ProgramEnd {
+  int status;
+};
+
+class LoaderState {
+ public:
+  explicit LoaderState(Platform& platform) : OS(platform) {}
+  LoaderState(const LoaderState&) = delete;
+  LoaderState& operator=(const LoaderState&) = delete;
+
+  // The whole run from banner to exit status; returns the status.
+  int main();
+  // Reads the command line (or prompts), sets the load address, opens the
+  // object file and creates both output files, or ends the run.
+  void OPENFILES();
+  // The record loop over the object file, ending with the load report.
+  void LOAD();
+  // Reads the next line of the object file into LINE.
+  void GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  // Value 0..255 of the hexadecimal byte at columns STARTPOSITION and
+  // STARTPOSITION + 1, or -1 when either is not a hexadecimal digit.
+  std::int32_t PACKHEX(std::int32_t STARTPOSITION) const;
+  // Handlers of the code, fix-up and procedure entry records held in LINE.
+  void LOADP1();
+  void LOADP2();
+  void LOADP4();
+  // Write the image file and the procedure address table file, and close them.
+  void WRITEBINFILE();
+  void WRITEPROCFILE();
+
+  // Writes one message line (the pieces joined, then CR LF) to standard output.
+  void WRITELINE(std::initializer_list<std::string_view> pieces);
+  // Writes text without a line end to standard output.
+  void WRITETEXT(std::string_view text);
+  // Marks the current record as failed after printing its message line.
+  void RECORDERROR(std::string_view message);
+  // True when the record's sum and checksum field agree.
+  bool CHECKSUMOK() const;
+  // Ends the run with the failure report for an operation that failed with
+  // the given run-time error number.
+  [[noreturn]] void INOUTERROR(int errorNumber);
+  // The same for an operation that failed with a system code.
+  [[noreturn]] void SYSTEMERROR(SystemCode code);
+
+  // Keeps the name of a running routine on the chain that a failure report
+  // prints, for as long as the routine runs.
+  class Routine {
+   public:
+    Routine(LoaderState& state, const char* name);
+    ~Routine();
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+
+   private:
+    LoaderState& state_;
+  };
+
+  Platform& OS;
+
+  std::int32_t LDADDR = 0;
+  std::int32_t PC = 0;
+  std::array<std::uint8_t, MAXSTORE + 1> STORE{};
+  std::array<PROCINFO, MAXPROC + 1> PROCBUFFER{};
+  STRNG LINE{};
+  std::int32_t LINELENGTH = 0;
+  std::int32_t RECNR = 0;
+  std::int32_t CHECKSUM = 0;
+  std::int32_t RCHECKSUM = 0;
+  FILESTATUS FSTATUS = FILESTATUS::CORRECT;
+  bool LOADERROR = false;
+  std::string FILENAME;
+  std::string BINFILENAME;
+  std::string PROCFILENAME;
+  FileHandle OBJECTFILE = -1;
+  FileHandle BINFILE = -1;
+  FileHandle PROCFILE = -1;
+  std::int32_t CNT = 0;
+  std::int32_t ADDRESS = 0;
+
+  // Block buffer of the object file, and the unread part of it.
+  std::array<char, 65536> OBJECTBUFFER{};
+  std::size_t OBJECTPOS = 0;
+  std::size_t OBJECTEND = 0;
+  bool OBJECTATEND = false;
+
+  // The procedure address table as written to its file.
+  std::array<char, 2 * (MAXPROC + 1)> PROCTABLE{};
+  // Reused for each console line so that messages cost no allocation.
+  std::string CONSOLELINE;
+
+  std::array<const char*, 8> ROUTINES{};
+  std::size_t ROUTINEDEPTH = 0;
+
+ private:
+  // Refills OBJECTBUFFER; false at the end of the object file.
+  bool FILLOBJECTBUFFER();
+  // Writes all of `bytes` to an output file, continuing partial writes.
+  void WRITEALL(FileHandle file, std::string_view bytes);
+  // Creates one output file.
+  FileHandle CREATEOUTPUT(const std::string& name);
+  // Reads the typed object file name from standard input.
+  std::string READNAME();
+  // Writes the failure report and ends the run with its exit status.
+  [[noreturn]] void REPORTFAILURE(std::uintptr_t codeAddress, std::uint32_t errorNumber);
+};
+
+}  // namespace halvorn

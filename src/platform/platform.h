@@ -1,0 +1,77 @@
+// The operating system as the loader sees it: console, file system, process.
+// One implementation per platform is linked in; tests use an in-memory fake.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvorn {
+
+// A Windows system error code; 0 means success. The POSIX layer translates
+// errno into these so that both platforms report failures alike.
+using SystemCode = std::uint32_t;
+
+// An open file, as the platform numbers it.
+using FileHandle = std::intptr_t;
+
+// Outcome of a read or write: how many bytes moved, and the code of a failure.
+struct IoResult {
+  std::size_t count = 0;
+  SystemCode code = 0;
+};
+
+// Outcome of opening or creating a file.
+struct OpenResult {
+  FileHandle handle = -1;
+  SystemCode code = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The program's own name followed by its arguments; empty when the command
+  // line holds nothing at all.
+  virtual std::vector<std::string> commandLine() = 0;
+
+  // Characters that end a directory part of a file name ("/" on POSIX).
+  virtual std::string_view pathSeparators() const = 0;
+
+  // One write call to standard output; `count` may fall short of the size.
+  virtual IoResult writeStandardOutput(std::string_view bytes) = 0;
+  // One write call to standard error.
+  virtual IoResult writeStandardError(std::string_view bytes) = 0;
+  // One read call from standard input; a count of 0 means its end.
+  virtual IoResult readStandardInput(char* buffer, std::size_t size) = 0;
+  // A name typed at the console, taken from the console's input code page
+  // into the system's ANSI code page.
+  virtual std::string consoleInputToAnsi(std::string_view typed) = 0;
+  // A name in the ANSI code page, converted for echoing on the console.
+  virtual std::string ansiToConsoleOutput(std::string_view name) = 0;
+
+  // True when `name` denotes an existing entry that is not a directory.
+  virtual bool fileExists(const std::string& name) = 0;
+  // Opens an existing file for reading; while it is open, every open of the
+  // same file for writing (the program's own included) is refused.
+  virtual OpenResult openForReading(const std::string& name) = 0;
+  // Creates a file, or empties an existing one, for reading and writing,
+  // shared with others for reading only.
+  virtual OpenResult createForWriting(const std::string& name) = 0;
+  // One read call; a count of 0 means the end of the file.
+  virtual IoResult read(FileHandle file, char* buffer, std::size_t size) = 0;
+  // One write call; `count` may fall short of the size.
+  virtual IoResult write(FileHandle file, std::string_view bytes) = 0;
+  virtual SystemCode close(FileHandle file) = 0;
+
+  // Ends the process with `status`.
+  [[noreturn]] virtual void exitProcess(int status) = 0;
+};
+
+// The platform this program was built for, set up for a run of `main`.
+std::unique_ptr<Platform> makeNativePlatform(int argc, char** argv);
+
+}  // namespace halvorn

@@ -1,0 +1,131 @@
+// The platform on POSIX systems: file descriptors, stat and errno.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "platform.h"
+#include "posix_error_codes.h"
+
+namespace halvorn {
+
+namespace {
+
+// Windows code for an invalid name: a name holding a NUL byte would reach
+// the system as a shorter, different name.
+constexpr SystemCode INVALIDNAME = 123;
+
+bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
+SystemCode lastError() { return systemCodeForErrno(errno); }
+
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform(int argc, char** argv) : arguments_(argv, argv + argc) {
+    // A closed pipe on standard output is a refused write, not a silent death.
+    ::signal(SIGPIPE, SIG_IGN);
+  }
+
+  std::vector<std::string> commandLine() override { return arguments_; }
+  std::string_view pathSeparators() const override { return "/"; }
+
+  IoResult writeStandardOutput(std::string_view bytes) override { return writeOnce(STDOUT_FILENO, bytes); }
+  IoResult writeStandardError(std::string_view bytes) override { return writeOnce(STDERR_FILENO, bytes); }
+  IoResult readStandardInput(char* buffer, std::size_t size) override {
+    return readOnce(STDIN_FILENO, buffer, size);
+  }
+  // Names and console text are bytes in the user's encoding on both sides.
+  std::string consoleInputToAnsi(std::string_view typed) override { return std::string(typed); }
+  std::string ansiToConsoleOutput(std::string_view name) override { return std::string(name); }
+
+  bool fileExists(const std::string& name) override {
+    struct stat status {};
+    return !holdsNul(name) && ::stat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+  }
+
+  OpenResult openForReading(const std::string& name) override {
+    if (holdsNul(name)) return {-1, INVALIDNAME};
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {-1, lastError()};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+      const SystemCode code = lastError();
+      ::close(fd);
+      return {-1, code};
+    }
+    reading_.push_back({fd, status.st_dev, status.st_ino});
+    return {fd, 0};
+  }
+
+  OpenResult createForWriting(const std::string& name) override {
+    if (holdsNul(name)) return {-1, INVALIDNAME};
+    // Opened without truncating first, so that a name that reaches a file
+    // held open for reading (by any path, link or hard link) leaves it whole.
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return {-1, lastError()};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return failAndClose(fd, lastError());
+    for (const Reading& open : reading_) {
+      if (open.device == status.st_dev && open.inode == status.st_ino) return failAndClose(fd, 5);
+    }
+    // Devices such as /dev/full can't be truncated and needn't be.
+    if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) return failAndClose(fd, lastError());
+    return {fd, 0};
+  }
+
+  IoResult read(FileHandle file, char* buffer, std::size_t size) override {
+    return readOnce(static_cast<int>(file), buffer, size);
+  }
+  IoResult write(FileHandle file, std::string_view bytes) override {
+    return writeOnce(static_cast<int>(file), bytes);
+  }
+  SystemCode close(FileHandle file) override {
+    std::erase_if(reading_, [file](const Reading& open) { return open.fd == file; });
+    return ::close(static_cast<int>(file)) == 0 ? 0 : lastError();
+  }
+
+  [[noreturn]] void exitProcess(int status) override { std::exit(status); }
+
+ private:
+  struct Reading {
+    FileHandle fd;
+    dev_t device;
+    ino_t inode;
+  };
+
+  static OpenResult failAndClose(int fd, SystemCode code) {
+    ::close(fd);
+    return {-1, code};
+  }
+
+  static IoResult readOnce(int fd, char* buffer, std::size_t size) {
+    ssize_t got;
+    do got = ::read(fd, buffer, size);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) return {0, lastError()};
+    return {static_cast<std::size_t>(got), 0};
+  }
+
+  static IoResult writeOnce(int fd, std::string_view bytes) {
+    ssize_t put;
+    do put = ::write(fd, bytes.data(), bytes.size());
+    while (put < 0 && errno == EINTR);
+    if (put < 0) return {0, lastError()};
+    return {static_cast<std::size_t>(put), 0};
+  }
+
+  std::vector<std::string> arguments_;
+  std::vector<Reading> reading_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> makeNativePlatform(int argc, char** argv) {
+  return std::make_unique<PosixPlatform>(argc, argv);
+}
+
+}  // namespace halvorn

@@ -1,0 +1,74 @@
+// The run from banner to exit status, the console lines, and the failure report.
+#include <cstdio>
+
+#include "code_address.h"
+#include "failure_report.h"
+#include "loader_state.h"
+
+namespace halvorn {
+
+int LoaderState::main() {
+  Routine routine(*this, "main");
+  try {
+    WRITELINE({"Binary loader for Halvorn V1.0"});
+    OPENFILES();
+    PC = LDADDR;
+    LOADERROR = false;
+    LOAD();
+    if (LOADERROR) {
+      // Both output files stay as they were created: empty.
+      WRITELINE({"Loading error"});
+      return EXITREFUSED;
+    }
+    WRITEBINFILE();
+    WRITEPROCFILE();
+    char address[8];
+    std::snprintf(address, sizeof address, "%04X", static_cast<unsigned>(LDADDR) & 0xFFFFu);
+    WRITELINE({"Program binary and Procedure address table created for ",
+               OS.ansiToConsoleOutput(FILENAME), " at $", address});
+    return EXITLOADED;
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+}
+
+void LoaderState::WRITELINE(std::initializer_list<std::string_view> pieces) {
+  CONSOLELINE.clear();
+  for (std::string_view piece : pieces) CONSOLELINE += piece;
+  CONSOLELINE += "\r\n";
+  WRITETEXT(CONSOLELINE);
+}
+
+void LoaderState::WRITETEXT(std::string_view text) {
+  // Standard output is written unbuffered, one call per message; a refused
+  // or short write counts as a full disk whatever the system said.
+  const IoResult written = OS.writeStandardOutput(text);
+  if (written.code != 0 || written.count != text.size()) INOUTERROR(101);
+}
+
+LoaderState::Routine::Routine(LoaderState& state, const char* name) : state_(state) {
+  if (state_.ROUTINEDEPTH < state_.ROUTINES.size()) state_.ROUTINES[state_.ROUTINEDEPTH] = name;
+  ++state_.ROUTINEDEPTH;
+}
+
+LoaderState::Routine::~Routine() { --state_.ROUTINEDEPTH; }
+
+HALVORN_NOINLINE void LoaderState::INOUTERROR(int errorNumber) {
+  REPORTFAILURE(reinterpret_cast<std::uintptr_t>(HALVORN_CALLER_ADDRESS()),
+                static_cast<std::uint32_t>(errorNumber));
+}
+
+HALVORN_NOINLINE void LoaderState::SYSTEMERROR(SystemCode code) {
+  REPORTFAILURE(reinterpret_cast<std::uintptr_t>(HALVORN_CALLER_ADDRESS()), errorNumberFor(code));
+}
+
+void LoaderState::REPORTFAILURE(std::uintptr_t codeAddress, std::uint32_t errorNumber) {
+  const std::size_t depth = ROUTINEDEPTH < ROUTINES.size() ? ROUTINEDEPTH : ROUTINES.size();
+  const std::string report = formatFailureReport(static_cast<std::uint32_t>(codeAddress), errorNumber,
+                                                 std::span<const char* const>(ROUTINES.data(), depth));
+  // Nothing is left to tell if standard error refuses the report too.
+  (void)OS.writeStandardError(report);
+  throw ProgramEnd{EXITINOUTERROR};
+}
+
+}  // namespace halvorn

@@ -1,0 +1,143 @@
+// The built program run as a process in a fresh directory: standard output,
+// standard error, exit status and both output files compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "process_runner.h"
+#include "record_builders.h"
+#include "scratch_directory.h"
+
+namespace halvorn::testing {
+namespace {
+
+const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
+const std::string EXAMPLE_IMAGE("\xA9\x12\x34\x00", 4);
+
+std::string createdFor(const std::string& name, const char* address) {
+  return line("Program binary and Procedure address table created for " + name + " at $" + address);
+}
+
+// Checks the failure report apart from the code address it names.
+void expectFailureReport(const std::string& error, const std::string& message) {
+  static const std::regex report(
+      "An unhandled exception occurred at \\$[0-9A-F]{8}:\r\n"
+      "EInOutError: ([^\r\n]*)\r\n"
+      "(  [A-Za-z]+\r\n)+\r\n");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(error, match, report)) << error;
+  EXPECT_EQ(match[1].str(), message);
+}
+
+class LoaderProcess : public ScratchDirectoryTest {};
+
+TEST_F(LoaderProcess, LoadsTheShippedExample) {
+  std::ifstream shipped(std::string(HALVORN_EXAMPLES_DIR) + "/prog.obj", std::ios::binary);
+  const std::string example((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(example, EXAMPLE);
+  writeFile("prog.obj", example);
+  const ProcessResult result = runLoader(directory(), {"prog.obj"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, BANNER + line("Program MAINPROG Loaded ") + createdFor("prog.obj", "2FA3"));
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(readFile("prog.bin"), EXAMPLE_IMAGE);
+  EXPECT_EQ(readFile("prog.proc"), procTable({{0, 0x2FA3}}));
+}
+
+TEST_F(LoaderProcess, ReplacesEarlierOutputFiles) {
+  writeFile("prog.obj", "P9\r\n");
+  writeFile("prog.bin", std::string(5000, 'x'));
+  writeFile("prog.proc", std::string(5000, 'x'));
+  EXPECT_EQ(runLoader(directory(), {"prog.obj"}).status, 0);
+  EXPECT_EQ(readFile("prog.bin"), std::string(1, '\0'));
+  EXPECT_EQ(readFile("prog.proc"), std::string(200, '\0'));
+}
+
+TEST_F(LoaderProcess, StopsAtAFailedRecordWithEmptyOutputFiles) {
+  writeFile("prog.obj", "; a comment\r\nP104A9008DC5\r\nP104A9008DC6\r\nP9\r\n");
+  const ProcessResult result = runLoader(directory(), {"prog.obj"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, BANNER + line("Checksum error in P1 record ") +
+                               line("Loading ended due to checkerror in record : 3") + line("Loading error"));
+  EXPECT_EQ(result.error, "");
+  EXPECT_TRUE(exists("prog.bin"));
+  EXPECT_EQ(readFile("prog.bin"), "");
+  EXPECT_EQ(readFile("prog.proc"), "");
+}
+
+TEST_F(LoaderProcess, KeepsTheTopOfTheStoreFree) {
+  writeFile("prog.obj", "P104A9008DC5\r\n");
+  const ProcessResult result = runLoader(directory(), {"prog.obj", "65493"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, BANNER + line("Store exhausted in P1 record ") +
+                               line("Loading ended due to checkerror in record : 1") + line("Loading error"));
+}
+
+TEST_F(LoaderProcess, PromptsForTheName) {
+  writeFile("prog.obj", EXAMPLE);
+  const ProcessResult typed = runLoader(directory(), {}, {"prog.obj\r\n"});
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(typed.output, BANNER + "Filename to load> " + line("Program MAINPROG Loaded ") +
+                              createdFor("prog.obj", "2FA3"));
+  EXPECT_EQ(readFile("prog.bin"), EXAMPLE_IMAGE);
+
+  const ProcessResult ended = runLoader(directory(), {}, {""});
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.output, BANNER + "Filename to load> " + line("No such file"));
+}
+
+TEST_F(LoaderProcess, RefusesAMissingObjectFile) {
+  std::filesystem::create_directory(directory() / "dir.obj");
+  for (const char* name : {"nothere.obj", "dir.obj", ""}) {
+    SCOPED_TRACE(name);
+    const ProcessResult result = runLoader(directory(), {name});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, BANNER + line("No such file"));
+    EXPECT_EQ(result.error, "");
+    EXPECT_FALSE(exists("nothere.bin"));
+    EXPECT_FALSE(exists("dir.bin"));
+    EXPECT_FALSE(exists(".bin"));
+  }
+}
+
+TEST_F(LoaderProcess, TakesTheLoadAddressForms) {
+  writeFile("prog.obj", "P104A9008DC5\r\n");
+  const std::string loaded = line("Program " + std::string(8, '\0') + " Loaded ");
+  const std::pair<std::vector<std::string>, const char*> accepted[] = {
+      {{"prog.obj", "4096"}, "1000"},  {{"prog.obj", "$1000"}, "1000"}, {{"prog.obj", "0x1000"}, "1000"},
+      {{"prog.obj", " 4096"}, "1000"}, {{"prog.obj", "4096 "}, "2FA3"}, {{"prog.obj", ""}, "2FA3"},
+      {{"prog.obj", "$1000", "extra"}, "2FA3"},
+  };
+  for (const auto& [arguments, address] : accepted) {
+    SCOPED_TRACE("\"" + arguments[1] + "\"");
+    const ProcessResult result = runLoader(directory(), arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, BANNER + loaded + createdFor("prog.obj", address));
+  }
+  std::filesystem::remove(directory() / "prog.bin");
+  std::filesystem::remove(directory() / "prog.proc");
+  for (const char* address : {"-1", "$FFFFFFFF", "65536"}) {
+    SCOPED_TRACE(address);
+    const ProcessResult result = runLoader(directory(), {"prog.obj", address});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, BANNER + line("Load address out of range"));
+    EXPECT_FALSE(exists("prog.bin"));
+  }
+}
+
+TEST_F(LoaderProcess, RefusesToOverwriteTheObjectFile) {
+  for (const char* name : {"prog.bin", "prog.proc"}) {
+    SCOPED_TRACE(name);
+    writeFile(name, EXAMPLE);
+    const ProcessResult result = runLoader(directory(), {name});
+    EXPECT_EQ(result.status, 217);
+    EXPECT_EQ(result.output, BANNER);
+    expectFailureReport(result.error, "Access denied");
+    EXPECT_EQ(readFile(name), EXAMPLE);
+  }
+  // For the object file prog.proc, the image file was created empty first.
+  EXPECT_EQ(readFile("prog.bin"), "");
+}
+
+}  // namespace
+}  // namespace halvorn::testing

@@ -1,0 +1,98 @@
+// Faults that a POSIX system provokes for real, even for root.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "process_runner.h"
+#include "record_builders.h"
+#include "scratch_directory.h"
+
+namespace halvorn::testing {
+namespace {
+
+const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
+
+std::string reportedMessage(const std::string& error) {
+  static const std::regex report(
+      "An unhandled exception occurred at \\$[0-9A-F]{8}:\r\n"
+      "EInOutError: ([^\r\n]*)\r\n"
+      "(  [A-Za-z]+\r\n)+\r\n");
+  std::smatch match;
+  return std::regex_match(error, match, report) ? match[1].str() : "(no report) " + error;
+}
+
+class PosixFaults : public ScratchDirectoryTest {};
+
+TEST_F(PosixFaults, StandardOutputToAFullDevice) {
+  writeFile("prog.obj", EXAMPLE);
+  ProcessOptions options;
+  options.outputFile = "/dev/full";
+  const ProcessResult result = runLoader(directory(), {"prog.obj"}, options);
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Disk Full");
+}
+
+TEST_F(PosixFaults, StandardOutputToAClosedPipe) {
+  writeFile("prog.obj", EXAMPLE);
+  ProcessOptions options;
+  options.outputToClosedPipe = true;
+  const ProcessResult result = runLoader(directory(), {"prog.obj"}, options);
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Disk Full");
+}
+
+TEST_F(PosixFaults, OutputFilesOnAFullDevice) {
+  writeFile("prog.obj", EXAMPLE);
+  ASSERT_EQ(::symlink("/dev/full", (directory() / "prog.bin").c_str()), 0);
+  ProcessResult result = runLoader(directory(), {"prog.obj"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Disk Full");
+  EXPECT_EQ(result.output, BANNER + line("Program MAINPROG Loaded "));
+
+  std::filesystem::remove(directory() / "prog.bin");
+  std::filesystem::remove(directory() / "prog.proc");
+  ASSERT_EQ(::symlink("/dev/full", (directory() / "prog.proc").c_str()), 0);
+  result = runLoader(directory(), {"prog.obj"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Disk Full");
+  // The image was complete and closed before the table failed.
+  EXPECT_EQ(readFile("prog.bin"), std::string("\xA9\x12\x34\x00", 4));
+}
+
+TEST_F(PosixFaults, AnOutputNameThatIsADirectory) {
+  writeFile("prog.obj", EXAMPLE);
+  std::filesystem::create_directory(directory() / "prog.bin");
+  const ProcessResult result = runLoader(directory(), {"prog.obj"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Access denied");
+}
+
+TEST_F(PosixFaults, AnOutputNameThatLinksToTheObjectFile) {
+  writeFile("real.obj", EXAMPLE);
+  std::filesystem::create_directory(directory() / "sub");
+  ASSERT_EQ(::link((directory() / "real.obj").c_str(), (directory() / "sub" / "prog.bin").c_str()), 0);
+  ASSERT_EQ(::symlink("../real.obj", (directory() / "sub" / "prog.proc").c_str()), 0);
+  writeFile("sub/prog.obj", "P9");
+
+  // The image name is a hard link to the object file itself.
+  ProcessResult result = runLoader(directory(), {"sub/prog.bin"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Access denied");
+  EXPECT_EQ(readFile("real.obj"), EXAMPLE);
+
+  // The table name is a symbolic link to the object file.
+  result = runLoader(directory() / "sub", {"../real.obj"});
+  EXPECT_EQ(result.status, 0);
+  result = runLoader(directory(), {"real.obj"});
+  EXPECT_EQ(result.status, 0);
+  std::filesystem::remove(directory() / "real.proc");
+  ASSERT_EQ(::symlink("real.obj", (directory() / "real.proc").c_str()), 0);
+  result = runLoader(directory(), {"real.obj"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Access denied");
+  EXPECT_EQ(readFile("real.obj"), EXAMPLE);
+}
+
+}  // namespace
+}  // namespace halvorn::testing

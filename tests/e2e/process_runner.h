@@ -1,0 +1,28 @@
+// Runs the built loader as a process, the way a user's shell or build
+// script does, and collects what it left behind.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvorn::testing {
+
+struct ProcessResult {
+  int status = -1;     // exit status; 128 + the signal number if a signal ended it
+  std::string output;  // standard output, unless sent elsewhere
+  std::string error;   // standard error
+};
+
+struct ProcessOptions {
+  std::string input;                       // all of standard input
+  std::optional<std::string> outputFile;   // standard output to this file, not captured
+  bool outputToClosedPipe = false;         // standard output a pipe nobody reads
+};
+
+// Runs the loader in `directory` with `arguments` after its own name.
+ProcessResult runLoader(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                        const ProcessOptions& options = {});
+
+}  // namespace halvorn::testing

@@ -1,0 +1,116 @@
+#include "platform/fake_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace halvorn::testing {
+
+namespace {
+
+constexpr SystemCode ACCESSDENIED = 5;
+constexpr SystemCode FILENOTFOUND = 2;
+constexpr SystemCode INVALIDHANDLE = 6;
+
+}  // namespace
+
+std::optional<InjectedFailure> FakePlatform::due(Call call, const std::string& name) {
+  calls.push_back(call);
+  std::optional<InjectedFailure> found;
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    const InjectedFailure& failure = failures[i];
+    if (failure.call != call || (!failure.name.empty() && failure.name != name)) continue;
+    if (seen_[i]++ == failure.occurrence && !found) found = failure;
+  }
+  return found;
+}
+
+FakePlatform::OpenFile* FakePlatform::find(FileHandle file) {
+  if (file < 0 || static_cast<std::size_t>(file) >= open_.size()) return nullptr;
+  OpenFile& entry = open_[static_cast<std::size_t>(file)];
+  return entry.open ? &entry : nullptr;
+}
+
+std::vector<std::string> FakePlatform::commandLine() { return arguments; }
+
+IoResult FakePlatform::writeStandardOutput(std::string_view bytes) {
+  if (auto failure = due(Call::WriteStandardOutput, "")) {
+    const std::size_t count = std::min(failure->count, bytes.size());
+    standardOutput.append(bytes.substr(0, count));
+    return {count, failure->code};
+  }
+  standardOutput.append(bytes);
+  return {bytes.size(), 0};
+}
+
+IoResult FakePlatform::writeStandardError(std::string_view bytes) {
+  if (auto failure = due(Call::WriteStandardError, "")) return {0, failure->code};
+  standardError.append(bytes);
+  return {bytes.size(), 0};
+}
+
+IoResult FakePlatform::readStandardInput(char* buffer, std::size_t size) {
+  if (auto failure = due(Call::ReadStandardInput, "")) return {0, failure->code};
+  const std::size_t count = std::min({size, readBlockSize, standardInput.size() - inputPosition_});
+  std::memcpy(buffer, standardInput.data() + inputPosition_, count);
+  inputPosition_ += count;
+  return {count, 0};
+}
+
+bool FakePlatform::fileExists(const std::string& name) { return files.count(name) != 0; }
+
+OpenResult FakePlatform::openForReading(const std::string& name) {
+  if (auto failure = due(Call::OpenForReading, name)) return {-1, failure->code};
+  if (files.count(name) == 0) return {-1, FILENOTFOUND};
+  const bool writing = std::any_of(open_.begin(), open_.end(), [&](const OpenFile& entry) {
+    return entry.open && !entry.reading && entry.name == name;
+  });
+  if (writing) return {-1, ACCESSDENIED};
+  open_.push_back({name, true});
+  return {static_cast<FileHandle>(open_.size() - 1), 0};
+}
+
+OpenResult FakePlatform::createForWriting(const std::string& name) {
+  if (auto failure = due(Call::CreateForWriting, name)) return {-1, failure->code};
+  if (directories.count(name) != 0 || isOpen(name)) return {-1, ACCESSDENIED};
+  files[name].clear();
+  open_.push_back({name, false});
+  return {static_cast<FileHandle>(open_.size() - 1), 0};
+}
+
+IoResult FakePlatform::read(FileHandle file, char* buffer, std::size_t size) {
+  OpenFile* entry = find(file);
+  if (auto failure = due(Call::Read, entry ? entry->name : "")) return {0, failure->code};
+  if (entry == nullptr || !entry->reading) return {0, INVALIDHANDLE};
+  const std::string& bytes = files[entry->name];
+  const std::size_t count = std::min({size, readBlockSize, bytes.size() - entry->position});
+  std::memcpy(buffer, bytes.data() + entry->position, count);
+  entry->position += count;
+  return {count, 0};
+}
+
+IoResult FakePlatform::write(FileHandle file, std::string_view bytes) {
+  OpenFile* entry = find(file);
+  if (auto failure = due(Call::Write, entry ? entry->name : "")) {
+    const std::size_t count = std::min(failure->count, bytes.size());
+    if (entry != nullptr) files[entry->name].append(bytes.substr(0, count));
+    return {count, failure->code};
+  }
+  if (entry == nullptr || entry->reading) return {0, INVALIDHANDLE};
+  files[entry->name].append(bytes);
+  return {bytes.size(), 0};
+}
+
+SystemCode FakePlatform::close(FileHandle file) {
+  OpenFile* entry = find(file);
+  if (auto failure = due(Call::Close, entry ? entry->name : "")) return failure->code;
+  if (entry == nullptr) return INVALIDHANDLE;
+  entry->open = false;
+  return 0;
+}
+
+bool FakePlatform::isOpen(const std::string& name) const {
+  return std::any_of(open_.begin(), open_.end(),
+                     [&](const OpenFile& entry) { return entry.open && entry.name == name; });
+}
+
+}  // namespace halvorn::testing

@@ -1,0 +1,83 @@
+// An in-memory platform for tests: a file system of named byte strings, the
+// console as strings, and any call made to fail with any system code.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace halvorn::testing {
+
+// The calls that a failure can be aimed at.
+enum class Call { WriteStandardOutput, WriteStandardError, ReadStandardInput, OpenForReading, CreateForWriting, Read, Write, Close };
+
+// Makes the `occurrence`-th matching call (counting from 0) move `count`
+// bytes and return `code`. A call matches when it is of kind `call` and, if
+// `name` is not empty, concerns the file of that name.
+struct InjectedFailure {
+  Call call;
+  int occurrence = 0;
+  SystemCode code = 0;
+  std::size_t count = 0;
+  std::string name;
+};
+
+// Thrown by exitProcess, which a test never expects to reach.
+struct FakeExit {
+  int status;
+};
+
+class FakePlatform final : public Platform {
+ public:
+  std::vector<std::string> commandLine() override;
+  std::string_view pathSeparators() const override { return separators; }
+  IoResult writeStandardOutput(std::string_view bytes) override;
+  IoResult writeStandardError(std::string_view bytes) override;
+  IoResult readStandardInput(char* buffer, std::size_t size) override;
+  std::string consoleInputToAnsi(std::string_view typed) override { return std::string(typed); }
+  std::string ansiToConsoleOutput(std::string_view name) override { return std::string(name); }
+  bool fileExists(const std::string& name) override;
+  OpenResult openForReading(const std::string& name) override;
+  OpenResult createForWriting(const std::string& name) override;
+  IoResult read(FileHandle file, char* buffer, std::size_t size) override;
+  IoResult write(FileHandle file, std::string_view bytes) override;
+  SystemCode close(FileHandle file) override;
+  [[noreturn]] void exitProcess(int status) override { throw FakeExit{status}; }
+
+  // True while a file of that name is open.
+  bool isOpen(const std::string& name) const;
+
+  std::vector<std::string> arguments;
+  std::string separators = "/";
+  std::string standardInput;
+  std::string standardOutput;
+  std::string standardError;
+  std::map<std::string, std::string> files;
+  std::set<std::string> directories;
+  std::size_t readBlockSize = 1 << 16;  // most bytes one read call returns
+  std::vector<InjectedFailure> failures;
+  std::vector<Call> calls;  // every call made, in order
+
+ private:
+  struct OpenFile {
+    std::string name;
+    bool reading;
+    std::size_t position = 0;
+    bool open = true;
+  };
+
+  // The injected failure for this call, if one is due.
+  std::optional<InjectedFailure> due(Call call, const std::string& name);
+  OpenFile* find(FileHandle file);
+
+  std::vector<OpenFile> open_;
+  std::map<std::size_t, int> seen_;  // matching calls so far, per failure
+  std::size_t inputPosition_ = 0;
+};
+
+}  // namespace halvorn::testing

@@ -1,0 +1,246 @@
+// The run around the loader: command line, prompt, file set-up, output
+// files, exit statuses and the failure report, on the fake platform.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "record_builders.h"
+
+namespace halvorn::testing {
+namespace {
+
+const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
+
+std::string createdFor(const std::string& name, const char* address) {
+  return line("Program binary and Procedure address table created for " + name + " at $" + address);
+}
+
+TEST(ProgramRun, LoadsTheExample) {
+  FakePlatform platform = fakeWithObject(EXAMPLE);
+  const RunOutcome outcome = runOnFake(platform);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, BANNER + line("Program MAINPROG Loaded ") + createdFor("prog.obj", "2FA3"));
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(platform.files["prog.bin"], std::string("\xA9\x12\x34\x00", 4));
+  EXPECT_EQ(platform.files["prog.proc"], procTable({{0, 0x2FA3}}));
+  EXPECT_FALSE(platform.isOpen("prog.bin"));
+  EXPECT_FALSE(platform.isOpen("prog.proc"));
+}
+
+TEST(ProgramRun, CreatesBothOutputFilesBeforeReading) {
+  FakePlatform platform = fakeWithObject("P9");
+  runOnFake(platform);
+  const std::vector<Call> start(platform.calls.begin(), platform.calls.begin() + 5);
+  EXPECT_EQ(start, (std::vector<Call>{Call::WriteStandardOutput, Call::OpenForReading, Call::CreateForWriting,
+                                      Call::CreateForWriting, Call::Read}));
+}
+
+struct AddressCase {
+  std::vector<std::string> more;
+  std::string output;  // after the banner
+};
+
+TEST(ProgramRun, TakesTheLoadAddressFromTheSecondArgument) {
+  const std::string plain = line("Program " + std::string(8, '\0') + " Loaded ");
+  const std::string outOfRange = line("Load address out of range");
+  const AddressCase cases[] = {
+      {{}, plain + createdFor("prog.obj", "2FA3")},
+      {{"4096"}, plain + createdFor("prog.obj", "1000")},
+      {{"$1000"}, plain + createdFor("prog.obj", "1000")},
+      {{"0x1000"}, plain + createdFor("prog.obj", "1000")},
+      {{"x1000"}, plain + createdFor("prog.obj", "1000")},
+      {{" 4096"}, plain + createdFor("prog.obj", "1000")},
+      {{"0"}, plain + createdFor("prog.obj", "0000")},
+      {{"65535"}, plain + createdFor("prog.obj", "FFFF")},
+      {{"1000h"}, plain + createdFor("prog.obj", "2FA3")},
+      {{"4096 "}, plain + createdFor("prog.obj", "2FA3")},
+      {{""}, plain + createdFor("prog.obj", "2FA3")},
+      {{"$1000", "extra"}, plain + createdFor("prog.obj", "2FA3")},
+      {{"-1"}, outOfRange},
+      {{"$FFFFFFFF"}, outOfRange},
+      {{"65536"}, outOfRange},
+      {{"-2147483648"}, outOfRange},
+  };
+  for (const AddressCase& c : cases) {
+    SCOPED_TRACE(c.more.empty() ? "(none)" : "\"" + c.more[0] + "\"");
+    FakePlatform platform = fakeWithObject("P9", c.more);
+    const RunOutcome outcome = runOnFake(platform);
+    EXPECT_EQ(outcome.output, BANNER + c.output);
+    const bool refused = c.output == outOfRange;
+    EXPECT_EQ(outcome.status, refused ? 1 : 0);
+    // A refused address is refused before any file is touched.
+    EXPECT_EQ(platform.files.count("prog.bin"), refused ? 0u : 1u);
+  }
+}
+
+TEST(ProgramRun, RefusesAMissingObjectFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"missing file", {"loader", "nothere.obj"}},
+      {"a directory", {"loader", "dir.obj"}},
+      {"an empty name", {"loader", ""}},
+      {"no command line at all", {}},
+      {"a valid address does not help", {"loader", "nothere.obj", "$1000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.arguments = c.arguments;
+    platform.directories.insert("dir.obj");
+    const RunOutcome outcome = runOnFake(platform);
+    EXPECT_EQ(outcome.output, BANNER + line("No such file"));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(platform.files.empty());
+  }
+}
+
+TEST(ProgramRun, PromptsForTheNameWithoutArguments) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t block;
+    std::string output;
+  };
+  const std::string prompt = "Filename to load> ";
+  const std::string loaded = line("Program MAINPROG Loaded ");
+  const Case cases[] = {
+      {"CR LF", "prog.obj\r\nignored\r\n", 4096, loaded + createdFor("prog.obj", "2FA3")},
+      {"lone LF, read a byte at a time", "prog.obj\nignored", 1, loaded + createdFor("prog.obj", "2FA3")},
+      {"no line end", "prog.obj", 3, loaded + createdFor("prog.obj", "2FA3")},
+      {"Ctrl-Z", "prog.obj\x1aignored", 4096, loaded + createdFor("prog.obj", "2FA3")},
+      {"blanks are kept", "  my prog.obj \r\n", 4096, loaded + createdFor("  my prog.obj ", "2FA3")},
+      {"an empty line", "\r\nprog.obj\r\n", 4096, line("No such file")},
+      {"input at its end", "", 4096, line("No such file")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.arguments = {"loader"};
+    platform.files["prog.obj"] = EXAMPLE;
+    platform.files["  my prog.obj "] = EXAMPLE;
+    platform.standardInput = c.input;
+    platform.readBlockSize = c.block;
+    const RunOutcome outcome = runOnFake(platform);
+    EXPECT_EQ(outcome.output, BANNER + prompt + c.output);
+  }
+}
+
+TEST(ProgramRun, NamesTheOutputFilesAfterTheObjectFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"prog.obj", "prog"},       {"a.b.c", "a"},           {"prog", "prog"},
+      {"sub.dir/prog.obj", "sub.dir/prog"}, {"./prog.obj", "./prog"}, {"dir/.obj", "dir/"},
+  };
+  for (const auto& [name, base] : cases) {
+    SCOPED_TRACE(name);
+    FakePlatform platform;
+    platform.arguments = {"loader", name};
+    platform.files[name] = "P9";
+    const RunOutcome outcome = runOnFake(platform);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(platform.files[std::string(base) + ".bin"], std::string(1, '\0'));
+    EXPECT_EQ(platform.files[std::string(base) + ".proc"], std::string(200, '\0'));
+    EXPECT_EQ(platform.files.size(), 3u);
+  }
+}
+
+// The report's lines, checked in full apart from the code address.
+void expectFailureReport(const std::string& error, const std::string& message,
+                         const std::vector<std::string>& chain) {
+  std::string expected = "EInOutError: " + message + "\r\n";
+  for (const std::string& routine : chain) expected += "  " + routine + "\r\n";
+  expected += "\r\n";
+  static const std::regex firstLine("An unhandled exception occurred at \\$[0-9A-F]{8}:\r\n");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(error, match, firstLine, std::regex_constants::match_continuous)) << error;
+  EXPECT_EQ(error.substr(static_cast<std::size_t>(match.length())), expected);
+}
+
+TEST(ProgramRun, RefusesToOverwriteTheObjectFile) {
+  for (const char* name : {"prog.bin", "prog.proc"}) {
+    SCOPED_TRACE(name);
+    FakePlatform platform;
+    platform.arguments = {"loader", name};
+    platform.files[name] = EXAMPLE;
+    const RunOutcome outcome = runOnFake(platform);
+    EXPECT_EQ(outcome.status, 217);
+    EXPECT_EQ(outcome.output, BANNER);
+    expectFailureReport(outcome.error, "Access denied", {"OPENFILES", "main"});
+    EXPECT_EQ(platform.files[name], EXAMPLE);
+    // The image file is created first, so it exists when the table is refused.
+    EXPECT_EQ(platform.files.count("prog.bin"), 1u);
+  }
+}
+
+TEST(ProgramRun, EndsAtTheFirstFailedOperation) {
+  struct Case {
+    const char* name;
+    std::vector<InjectedFailure> failures;
+    std::string output;  // all of standard output
+    std::string message;
+    std::vector<std::string> chain;
+    std::string image;
+    std::string table;
+  };
+  const std::string loaded = line("Program MAINPROG Loaded ");
+  const std::string image("\xA9\x12\x34\x00", 4);
+  const Case cases[] = {
+      {"the banner refused", {{Call::WriteStandardOutput, 0, 5}}, "", "Disk Full", {"main"}, "", ""},
+      {"the banner written in part", {{Call::WriteStandardOutput, 0, 0, 10}}, BANNER.substr(0, 10), "Disk Full",
+       {"main"}, "", ""},
+      {"the object file not opened", {{Call::OpenForReading, 0, 32}}, BANNER, "Access denied", {"OPENFILES", "main"},
+       "", ""},
+      {"the table not created", {{Call::CreateForWriting, 1, 19}}, BANNER, "Unknown Run-Time error : 150",
+       {"OPENFILES", "main"}, "", ""},
+      {"a read of the object file", {{Call::Read, 0, 6}}, BANNER, "Invalid file handle",
+       {"GETLINE", "LOAD", "main"}, "", ""},
+      {"the load report refused", {{Call::WriteStandardOutput, 1, 0, 0}}, BANNER, "Disk Full", {"LOAD", "main"}, "",
+       ""},
+      {"the image written in part, then refused",
+       {{Call::Write, 0, 0, 2, "prog.bin"}, {Call::Write, 1, 112, 0, "prog.bin"}}, BANNER + loaded, "Disk Full",
+       {"WRITEBINFILE", "main"}, image.substr(0, 2), ""},
+      {"the image not closed", {{Call::Close, 0, 87, 0, "prog.bin"}}, BANNER + loaded,
+       "Unknown Run-Time error : 087", {"WRITEBINFILE", "main"}, image, ""},
+      {"the table refused", {{Call::Write, 0, 183, 0, "prog.proc"}}, BANNER + loaded, "Access denied",
+       {"WRITEPROCFILE", "main"}, image, ""},
+      {"the table not closed", {{Call::Close, 0, 1, 0, "prog.proc"}}, BANNER + loaded,
+       "Unknown Run-Time error : 001", {"WRITEPROCFILE", "main"}, image, procTable({{0, 0x2FA3}})},
+      {"the final report refused", {{Call::WriteStandardOutput, 2, 0, 0}}, BANNER + loaded, "Disk Full", {"main"},
+       image, procTable({{0, 0x2FA3}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform = fakeWithObject(EXAMPLE);
+    platform.failures = c.failures;
+    const RunOutcome outcome = runOnFake(platform);
+    EXPECT_EQ(outcome.status, 217);
+    EXPECT_EQ(outcome.output, c.output);
+    expectFailureReport(outcome.error, c.message, c.chain);
+    EXPECT_EQ(platform.files["prog.bin"], c.image);
+    EXPECT_EQ(platform.files["prog.proc"], c.table);
+    EXPECT_EQ(platform.files["prog.obj"], EXAMPLE);
+  }
+}
+
+TEST(ProgramRun, ContinuesWritesThatTheSystemTakesInPart) {
+  FakePlatform platform = fakeWithObject(EXAMPLE);
+  platform.failures = {{Call::Write, 0, 0, 1, "prog.bin"}, {Call::Write, 1, 0, 2, "prog.bin"},
+                       {Call::Write, 0, 0, 199, "prog.proc"}};
+  const RunOutcome outcome = runOnFake(platform);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(platform.files["prog.bin"], std::string("\xA9\x12\x34\x00", 4));
+  EXPECT_EQ(platform.files["prog.proc"], procTable({{0, 0x2FA3}}));
+}
+
+TEST(ProgramRun, WritesEachOutputFileInOneCall) {
+  FakePlatform platform = fakeWithObject(EXAMPLE);
+  runOnFake(platform);
+  EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), Call::Write), 2);
+}
+
+}  // namespace
+}  // namespace halvorn::testing
