@@ -1,0 +1,28 @@
+# Packages made with cpack from a build tree: a Debian package on Linux, a
+# zip of the program and its documents on Windows.
+set(CPACK_PACKAGE_NAME halvornbinloader)
+set(CPACK_PACKAGE_VENDOR "The Halvorn project developers")
+set(CPACK_PACKAGE_CONTACT "The Halvorn project developers <halvorn@example.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "binary loader of the Halvorn programming system")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Reads a Halvorn object file (text lines of hexadecimal records: code bytes, 16-bit fix-ups and procedure entry points, each closed by a checksum), checks every record, and writes the program's memory image and its procedure address table for the target machine.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The C and C++ run-time libraries the program links, with the versions
+  # its symbols need, as dpkg-shlibdeps finds them.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
+include(CPack)
