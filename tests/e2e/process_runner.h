@@ -23,8 +23,6 @@ struct ProcessOptions {
   // after the program's name and one blank, passed as it stands in place of
   // `arguments`.
   std::optional<std::string> commandTail;
-  // Windows only: a command line that holds nothing, not even the name.
-  bool emptyCommandLine = false;
 };
 
 // Runs the loader in `directory` with `arguments` after its own name.

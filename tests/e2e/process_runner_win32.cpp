@@ -148,14 +148,11 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
     startup.hStdOutput = output.open(GENERIC_WRITE, CREATE_ALWAYS);
   }
 
-  std::string line;
-  if (!options.emptyCommandLine) {
-    line = quoted(loaderPath().string());
-    if (options.commandTail) {
-      line.append(" ").append(*options.commandTail);
-    } else {
-      for (const std::string& argument : arguments) line.append(" ").append(quoted(argument));
-    }
+  std::string line = quoted(loaderPath().string());
+  if (options.commandTail) {
+    line.append(" ").append(*options.commandTail);
+  } else {
+    for (const std::string& argument : arguments) line.append(" ").append(quoted(argument));
   }
   std::wstring commandLine = widen(line);
   const std::wstring workingDirectory = directory.wstring();
