@@ -1,10 +1,9 @@
 #!/bin/sh
-# Runs a Windows program under Wine: wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
-# PREFIX is the Wine prefix to use unless WINEPREFIX is already set; Wine's
-# own diagnostics stay off unless WINEDEBUG says otherwise.
+# Runs a Windows program under Wine in the build tree's own Wine prefix:
+#   wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
+# Wine's diagnostics stay off unless WINEDEBUG asks for them.
 set -e
-prefix=$1
+export WINEPREFIX="$1"
 shift
-export WINEPREFIX="${WINEPREFIX:-$prefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 exec wine "$@"

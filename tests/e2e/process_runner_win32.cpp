@@ -61,11 +61,8 @@ std::string quoted(const std::string& argument) {
   return inQuotes;
 }
 
-// The loader as this process can start it; under Wine a host path reaches
-// the test as one on the current drive.
 const std::filesystem::path& loaderPath() {
-  static const std::filesystem::path path =
-      std::filesystem::absolute(std::filesystem::path(HALVORN_LOADER_PATH)).make_preferred();
+  static const std::filesystem::path path = std::filesystem::path(HALVORN_LOADER_PATH).make_preferred();
   return path;
 }
 
