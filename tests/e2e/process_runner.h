@@ -19,6 +19,10 @@ struct ProcessOptions {
   std::string input;                       // all of standard input
   std::optional<std::string> outputFile;   // standard output to this file, not captured
   bool outputToClosedPipe = false;         // standard output a pipe nobody reads
+  // Windows only, where the loader splits its command line itself: the text
+  // after the program's name and one blank, passed as it stands in place of
+  // `arguments`.
+  std::optional<std::string> commandTail;
 };
 
 // Runs the loader in `directory` with `arguments` after its own name.

@@ -49,6 +49,9 @@ class ScratchFile {
 
 ProcessResult runLoader(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                         const ProcessOptions& options) {
+  if (options.commandTail) {
+    throw std::logic_error("POSIX passes arguments, not a command line");
+  }
   ScratchFile input;
   ScratchFile output;
   ScratchFile error;

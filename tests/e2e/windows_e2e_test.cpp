@@ -1,0 +1,233 @@
+// Cases only Windows has: the command line arrives as one string that the
+// loader splits itself, files are shared by open modes, names carry drive
+// letters and both slashes, and names are held in the ANSI code page.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "platform/windows_api.h"
+#include "process_runner.h"
+#include "record_builders.h"
+#include "scratch_directory.h"
+
+namespace halvorn::testing {
+namespace {
+
+const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
+const std::string EXAMPLE_IMAGE("\xA9\x12\x34\x00", 4);
+const std::string LOADED = line("Program MAINPROG Loaded ");
+
+std::string createdFor(const std::string& name, const char* address) {
+  return line("Program binary and Procedure address table created for " + name + " at $" + address);
+}
+
+std::string reportedMessage(const std::string& error) {
+  static const std::regex report(
+      "An unhandled exception occurred at \\$[0-9A-F]{8}:\r\n"
+      "EInOutError: ([^\r\n]*)\r\n"
+      "(  [A-Za-z]+\r\n)+\r\n");
+  std::smatch match;
+  return std::regex_match(error, match, report) ? match[1].str() : "(no report) " + error;
+}
+
+ProcessResult runWithTail(const std::filesystem::path& directory, const std::string& tail) {
+  ProcessOptions options;
+  options.commandTail = tail;
+  return runLoader(directory, {}, options);
+}
+
+// Holds a file open the way another program would, for as long as it lives.
+class OtherProgramsOpen {
+ public:
+  OtherProgramsOpen(const std::filesystem::path& file, DWORD access, DWORD share)
+      : handle_(CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~OtherProgramsOpen() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  OtherProgramsOpen(const OtherProgramsOpen&) = delete;
+  OtherProgramsOpen& operator=(const OtherProgramsOpen&) = delete;
+
+  bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+class WindowsCommandLine : public ScratchDirectoryTest {};
+
+TEST_F(WindowsCommandLine, SplitsByTheLoaderRules) {
+  writeFile("prog.obj", EXAMPLE);
+  writeFile("my prog.obj", EXAMPLE);
+  std::filesystem::create_directory(directory() / "sub");
+  writeFile("sub/prog.obj", EXAMPLE);
+  struct Case {
+    const char* tail;
+    const char* name;     // the object file name the loader took
+    const char* address;  // the load address it took
+  };
+  const Case cases[] = {
+      {"prog.obj\t \t4096", "prog.obj", "1000"},
+      {"   prog.obj   $1000   ", "prog.obj", "1000"},
+      {"prog.obj\x01\x1F" "4096", "prog.obj", "1000"},
+      {"pr\"og.o\"bj", "prog.obj", "2FA3"},
+      {"\"my prog.obj\"", "my prog.obj", "2FA3"},
+      {"my\" \"prog.obj 4096", "my prog.obj", "1000"},
+      {"\"\"prog.obj", "prog.obj", "2FA3"},
+      // Adjacent quotes inside quotes leave the quoted state on.
+      {"prog.obj \"$10\"\"00\"", "prog.obj", "1000"},
+      // "" is an empty argument that counts: three arguments, the default.
+      {"prog.obj \"\" $1000", "prog.obj", "2FA3"},
+      {"prog.obj $1000 \"\"", "prog.obj", "2FA3"},
+      // A quote left open runs to the end of the line, blanks included.
+      {"\"my prog.obj", "my prog.obj", "2FA3"},
+      {"prog.obj \"4096", "prog.obj", "1000"},
+      {"prog.obj \"4096 ", "prog.obj", "2FA3"},
+      // A backslash escapes nothing, not even a quote after it.
+      {"\"sub\\\"prog.obj", "sub\\prog.obj", "2FA3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const ProcessResult result = runWithTail(directory(), c.tail);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, BANNER + LOADED + createdFor(c.name, c.address));
+    EXPECT_EQ(result.error, "");
+  }
+  EXPECT_EQ(readFile("my prog.bin"), EXAMPLE_IMAGE);
+  EXPECT_EQ(readFile("sub/prog.bin"), EXAMPLE_IMAGE);
+}
+
+class WindowsFiles : public ScratchDirectoryTest {};
+
+TEST_F(WindowsFiles, SharesTheObjectFileForReadingOnly) {
+  writeFile("prog.obj", EXAMPLE);
+  struct Case {
+    const char* held;  // the file another program holds open
+    DWORD access;
+    DWORD share;
+    int status;
+    const char* message;  // of the failure report, when the run fails
+  };
+  const Case cases[] = {
+      {"prog.obj", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 217, "Access denied"},
+      {"prog.obj", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 217, "Access denied"},
+      // Others may read the object file meanwhile, if they let it be read.
+      {"prog.obj", GENERIC_READ, FILE_SHARE_READ, 0, ""},
+      {"prog.obj", GENERIC_READ, 0, 217, "Access denied"},
+      // An output file that another program reads without sharing writes.
+      {"prog.bin", GENERIC_READ, FILE_SHARE_READ, 217, "Access denied"},
+      {"prog.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.held) + " access " + std::to_string(c.access) + " share " +
+                 std::to_string(c.share));
+    writeFile("prog.bin", "old");
+    const OtherProgramsOpen other(directory() / c.held, c.access, c.share);
+    ASSERT_TRUE(other.isOpen());
+    const ProcessResult result = runLoader(directory(), {"prog.obj"});
+    EXPECT_EQ(result.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(result.output, BANNER + LOADED + createdFor("prog.obj", "2FA3"));
+      EXPECT_EQ(result.error, "");
+    } else {
+      EXPECT_EQ(result.output, BANNER);
+      EXPECT_EQ(reportedMessage(result.error), c.message);
+    }
+  }
+  EXPECT_EQ(readFile("prog.obj"), EXAMPLE);
+}
+
+TEST_F(WindowsFiles, RefusesTheObjectFileByAnotherSpelling) {
+  // Names differing in case only are one file.
+  writeFile("PROG.BIN", EXAMPLE);
+  const ProcessResult result = runLoader(directory(), {"PROG.BIN"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Access denied");
+  EXPECT_EQ(readFile("PROG.BIN"), EXAMPLE);
+}
+
+TEST_F(WindowsFiles, NamesOutputFilesInTheObjectFilesDirectory) {
+  std::filesystem::create_directories(directory() / "sub.dir" / "deeper.d");
+  writeFile("sub.dir/prog.obj", EXAMPLE);
+  writeFile("sub.dir/deeper.d/prog.obj", EXAMPLE);
+  const std::string drive = directory().root_name().string();
+  const std::string absolute = directory().string();
+  struct Case {
+    std::string name;
+    const char* outputs;  // where the output files must appear, without ending
+  };
+  const Case cases[] = {
+      {"sub.dir\\prog.obj", "sub.dir/prog"},
+      {"sub.dir/prog.obj", "sub.dir/prog"},
+      {"sub.dir/deeper.d\\prog.obj", "sub.dir/deeper.d/prog"},
+      {"sub.dir\\deeper.d/prog.obj", "sub.dir/deeper.d/prog"},
+      {".\\sub.dir\\prog.obj", "sub.dir/prog"},
+      // Relative to the current directory of the drive.
+      {drive + "sub.dir\\prog.obj", "sub.dir/prog"},
+      {absolute + "\\sub.dir\\prog.obj", "sub.dir/prog"},
+      {absolute + "/sub.dir/deeper.d/prog.obj", "sub.dir/deeper.d/prog"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string image = std::string(c.outputs) + ".bin";
+    const std::string table = std::string(c.outputs) + ".proc";
+    std::filesystem::remove(directory() / image);
+    std::filesystem::remove(directory() / table);
+    const ProcessResult result = runLoader(directory(), {c.name});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, BANNER + LOADED + createdFor(c.name, "2FA3"));
+    EXPECT_EQ(readFile(image), EXAMPLE_IMAGE);
+    EXPECT_EQ(readFile(table), procTable({{0, 0x2FA3}}));
+  }
+  // Nothing was named after a directory part.
+  EXPECT_FALSE(exists("sub.bin"));
+  EXPECT_FALSE(exists("sub.dir/deeper.bin"));
+  EXPECT_FALSE(exists(".bin"));
+}
+
+TEST_F(WindowsFiles, FailuresOfTheSystem) {
+  writeFile("prog.obj", EXAMPLE);
+  ProcessOptions closedPipe;
+  closedPipe.outputToClosedPipe = true;
+  ProcessResult result = runLoader(directory(), {"prog.obj"}, closedPipe);
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Disk Full");
+
+  std::filesystem::create_directory(directory() / "prog.proc");
+  result = runLoader(directory(), {"prog.obj"});
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(reportedMessage(result.error), "Access denied");
+  EXPECT_EQ(readFile("prog.bin"), "");
+}
+
+class WindowsCodePage : public ScratchDirectoryTest {
+ protected:
+  void SetUp() override {
+    ScratchDirectoryTest::SetUp();
+    wchar_t wide = 0;
+    if (MultiByteToWideChar(CP_ACP, 0, "\xE9", 1, &wide, 1) != 1 || wide != L'\u00E9') {
+      GTEST_SKIP() << "the ANSI code page " << GetACP() << " has no e acute at $E9";
+    }
+  }
+};
+
+TEST_F(WindowsCodePage, EchoesANameInTheAnsiCodePage) {
+  const std::filesystem::path object = directory() / L"caf\u00E9.obj";
+  std::ofstream(object, std::ios::binary) << EXAMPLE;
+  const std::string name = "caf\xE9.obj";
+
+  ProcessResult result = runLoader(directory(), {name});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, BANNER + LOADED + createdFor(name, "2FA3"));
+  EXPECT_TRUE(std::filesystem::exists(directory() / L"caf\u00E9.bin"));
+  EXPECT_TRUE(std::filesystem::exists(directory() / L"caf\u00E9.proc"));
+
+  // Typed into a file rather than a console, the name is taken as it comes.
+  std::filesystem::remove(directory() / L"caf\u00E9.bin");
+  result = runLoader(directory(), {}, {name + "\r\n"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, BANNER + "Filename to load> " + LOADED + createdFor(name, "2FA3"));
+  EXPECT_TRUE(std::filesystem::exists(directory() / L"caf\u00E9.bin"));
+}
+
+}  // namespace
+}  // namespace halvorn::testing
