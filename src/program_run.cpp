@@ -46,13 +46,6 @@ void LoaderState::WRITETEXT(std::string_view text) {
   if (written.code != 0 || written.count != text.size()) INOUTERROR(101);
 }
 
-LoaderState::Routine::Routine(LoaderState& state, const char* name) : state_(state) {
-  if (state_.ROUTINEDEPTH < state_.ROUTINES.size()) state_.ROUTINES[state_.ROUTINEDEPTH] = name;
-  ++state_.ROUTINEDEPTH;
-}
-
-LoaderState::Routine::~Routine() { --state_.ROUTINEDEPTH; }
-
 HALVORN_NOINLINE void LoaderState::INOUTERROR(int errorNumber) {
   REPORTFAILURE(reinterpret_cast<std::uintptr_t>(HALVORN_CALLER_ADDRESS()),
                 static_cast<std::uint32_t>(errorNumber));
