@@ -143,6 +143,7 @@ fi
   echo "Halvorn loader benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores,"
   echo "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(uname -sr);"
   echo "$rounds rounds of paired hyperfine runs; floor $(median_ms full 1) ms."
+  echo "Loader: $loader, $(ldd "$loader" >/dev/null 2>&1 && echo "linked dynamically" || echo "linked statically")."
   echo
   echo "| Measure | Figure | Target |"
   echo "|---|---|---|"

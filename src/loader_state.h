@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "hex_digit.h"
+#include "hex_pair.h"
 #include "platform/platform.h"
 
 namespace halvorn {
@@ -66,10 +66,7 @@ class LoaderState {
   // Defined here so that the code record loop can inline it.
   std::int32_t PACKHEX(std::int32_t STARTPOSITION) const {
     if (STARTPOSITION < 1 || STARTPOSITION + 1 > MAXLINE) return -1;
-    const int high = hexDigitValue(LINE[static_cast<std::size_t>(STARTPOSITION)]);
-    const int low = hexDigitValue(LINE[static_cast<std::size_t>(STARTPOSITION + 1)]);
-    if (high < 0 || low < 0) return -1;
-    return 16 * high + low;
+    return hexPairValue(LINE.data() + STARTPOSITION);
   }
   // Handlers of the code, fix-up and procedure entry records held in LINE.
   void LOADP1();
