@@ -2,18 +2,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace halvorn {
 
-// Digit value of every character code, -1 where the code is no digit; a
-// table because fields are decoded a byte at a time for the whole image.
+// Digit value of every character code, -1 where the code is no digit.
 inline constexpr std::array<signed char, 256> HEXDIGITVALUES = [] {
   std::array<signed char, 256> values{};
-  for (int code = 0; code < 256; ++code) {
-    if (code >= '0' && code <= '9') values[code] = static_cast<signed char>(code - '0');
-    else if (code >= 'A' && code <= 'F') values[code] = static_cast<signed char>(code - 'A' + 10);
-    else if (code >= 'a' && code <= 'f') values[code] = static_cast<signed char>(code - 'a' + 10);
-    else values[code] = -1;
+  for (std::size_t code = 0; code < values.size(); ++code) {
+    int value = -1;
+    if (code >= '0' && code <= '9') value = static_cast<int>(code) - '0';
+    if (code >= 'A' && code <= 'F') value = static_cast<int>(code) - 'A' + 10;
+    if (code >= 'a' && code <= 'f') value = static_cast<int>(code) - 'a' + 10;
+    values[code] = static_cast<signed char>(value);
   }
   return values;
 }();

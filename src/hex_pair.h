@@ -26,7 +26,8 @@ inline constexpr std::array<std::uint16_t, 65536> HEXPAIRVALUES = [] {
   std::array<std::uint16_t, 65536> values{};
   for (const char high : std::string_view(DIGITS)) {
     for (const char low : std::string_view(DIGITS)) {
-      values[hexPairKey(high, low)] = static_cast<std::uint16_t>(16 * hexDigitValue(high) + hexDigitValue(low) + 1);
+      const int value = 16 * hexDigitValue(high) + hexDigitValue(low);
+      values[hexPairKey(high, low)] = static_cast<std::uint16_t>(value + 1);
     }
   }
   return values;

@@ -32,7 +32,8 @@ const char* findLineEnd(const char* begin, const char* end) {
   const char* p = begin;
   if constexpr (std::endian::native == std::endian::little) {
     // Text between line ends is passed 32 bytes per test.
-    while (end - p >= 32 && (controlMarks(p) | controlMarks(p + 8) | controlMarks(p + 16) | controlMarks(p + 24)) == 0) {
+    while (end - p >= 32 &&
+           (controlMarks(p) | controlMarks(p + 8) | controlMarks(p + 16) | controlMarks(p + 24)) == 0) {
       p += 32;
     }
     while (end - p >= 8) {
