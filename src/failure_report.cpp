@@ -1,6 +1,8 @@
 #include "failure_report.h"
 
-#include <cstdio>
+#include <charconv>
+
+#include "hex_text.h"
 
 namespace halvorn {
 
@@ -40,15 +42,17 @@ std::string errorMessageFor(std::uint32_t errorNumber) {
   // Numbers 1 and 200..234 get this form too: the failure is still one of
   // input/output, so the report keeps its class and names the number.
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%03lu", static_cast<unsigned long>(errorNumber));
-  return std::string("Unknown Run-Time error : ") + digits;
+  const std::string_view number(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, errorNumber).ptr - digits));
+  std::string message = "Unknown Run-Time error : ";
+  if (number.size() < 3) message.append(3 - number.size(), '0');
+  return message.append(number);
 }
 
 std::string formatFailureReport(std::uint32_t codeAddress, std::uint32_t errorNumber,
                                 std::span<const char* const> routines) {
-  char address[16];
-  std::snprintf(address, sizeof address, "%08lX", static_cast<unsigned long>(codeAddress));
-  std::string report = std::string("An unhandled exception occurred at $") + address + ":\r\n";
+  const auto address = upperHexDigits<8>(codeAddress);
+  std::string report = "An unhandled exception occurred at $";
+  report.append(address.data(), address.size()).append(":\r\n");
   report += "EInOutError: " + errorMessageFor(errorNumber) + "\r\n";
   for (auto routine = routines.rbegin(); routine != routines.rend(); ++routine) {
     report += std::string("  ") + *routine + "\r\n";

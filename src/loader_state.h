@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "hex_pair.h"
 #include "platform/platform.h"
 
 namespace halvorn {
@@ -62,7 +63,11 @@ class LoaderState {
   void GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
   // Value 0..255 of the hexadecimal byte at columns STARTPOSITION and
   // STARTPOSITION + 1, or -1 when either is not a hexadecimal digit.
-  std::int32_t PACKHEX(std::int32_t STARTPOSITION) const;
+  // Defined here so that the code record loop can inline it.
+  std::int32_t PACKHEX(std::int32_t STARTPOSITION) const {
+    if (STARTPOSITION < 1 || STARTPOSITION + 1 > MAXLINE) return -1;
+    return hexPairValue(LINE.data() + STARTPOSITION);
+  }
   // Handlers of the code, fix-up and procedure entry records held in LINE.
   void LOADP1();
   void LOADP2();
@@ -89,8 +94,12 @@ class LoaderState {
   // prints, for as long as the routine runs.
   class Routine {
    public:
-    Routine(LoaderState& state, const char* name);
-    ~Routine();
+    // Inline: the line reader enters a routine for every line.
+    Routine(LoaderState& state, const char* name) : state_(state) {
+      if (state_.ROUTINEDEPTH < state_.ROUTINES.size()) state_.ROUTINES[state_.ROUTINEDEPTH] = name;
+      ++state_.ROUTINEDEPTH;
+    }
+    ~Routine() { --state_.ROUTINEDEPTH; }
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
 
@@ -121,7 +130,8 @@ class LoaderState {
   std::int32_t ADDRESS = 0;
 
   // Block buffer of the object file, and the unread part of it.
-  std::array<char, 65536> OBJECTBUFFER{};
+  // Not cleared: only the bytes read into it are ever looked at.
+  std::array<char, 65536> OBJECTBUFFER;
   std::size_t OBJECTPOS = 0;
   std::size_t OBJECTEND = 0;
   bool OBJECTATEND = false;

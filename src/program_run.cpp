@@ -1,8 +1,7 @@
 // The run from banner to exit status, the console lines, and the failure report.
-#include <cstdio>
-
 #include "code_address.h"
 #include "failure_report.h"
+#include "hex_text.h"
 #include "loader_state.h"
 
 namespace halvorn {
@@ -22,10 +21,9 @@ int LoaderState::main() {
     }
     WRITEBINFILE();
     WRITEPROCFILE();
-    char address[8];
-    std::snprintf(address, sizeof address, "%04X", static_cast<unsigned>(LDADDR) & 0xFFFFu);
+    const auto address = upperHexDigits<4>(static_cast<std::uint32_t>(LDADDR));
     WRITELINE({"Program binary and Procedure address table created for ",
-               OS.ansiToConsoleOutput(FILENAME), " at $", address});
+               OS.ansiToConsoleOutput(FILENAME), " at $", std::string_view(address.data(), address.size())});
     return EXITLOADED;
   } catch (const ProgramEnd& end) {
     return end.status;
@@ -45,13 +43,6 @@ void LoaderState::WRITETEXT(std::string_view text) {
   const IoResult written = OS.writeStandardOutput(text);
   if (written.code != 0 || written.count != text.size()) INOUTERROR(101);
 }
-
-LoaderState::Routine::Routine(LoaderState& state, const char* name) : state_(state) {
-  if (state_.ROUTINEDEPTH < state_.ROUTINES.size()) state_.ROUTINES[state_.ROUTINEDEPTH] = name;
-  ++state_.ROUTINEDEPTH;
-}
-
-LoaderState::Routine::~Routine() { --state_.ROUTINEDEPTH; }
 
 HALVORN_NOINLINE void LoaderState::INOUTERROR(int errorNumber) {
   REPORTFAILURE(reinterpret_cast<std::uintptr_t>(HALVORN_CALLER_ADDRESS()),

@@ -1,6 +1,8 @@
 // The line reader: the object file in blocks, cut into lines of at most
 // MAXLINE characters.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "../loader_state.h"
@@ -11,12 +13,42 @@ namespace {
 
 constexpr char CTRLZ = 26;
 
-// The first CR, LF or Ctrl-Z in [begin, end), or end.
+bool isLineEnd(char c) { return c == '\n' || c == '\r' || c == CTRLZ; }
+
+// The first CR, LF or Ctrl-Z in [begin, end), or end. Eight bytes at a time,
+// as memchr works: every line end character is a control character (below
+// 32), so a word without one is passed with a single test, and only a word
+// that holds a control character is looked at byte by byte.
 const char* findLineEnd(const char* begin, const char* end) {
-  for (const char* p = begin; p != end; ++p) {
-    if (*p == '\n' || *p == '\r' || *p == CTRLZ) return p;
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  constexpr std::uint64_t HIGHBITS = 0x8080808080808080u;
+  // Marks the bytes of `word` below 32. The lowest mark is exact; marks
+  // above it may be false, so a miss there resumes after the marked byte.
+  const auto controlMarks = [](const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return (word - 32 * ONES) & ~word & HIGHBITS;
+  };
+  const char* p = begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Text between line ends is passed 32 bytes per test.
+    while (end - p >= 32 &&
+           (controlMarks(p) | controlMarks(p + 8) | controlMarks(p + 16) | controlMarks(p + 24)) == 0) {
+      p += 32;
+    }
+    while (end - p >= 8) {
+      const std::uint64_t below32 = controlMarks(p);
+      if (below32 == 0) {
+        p += 8;
+        continue;
+      }
+      const char* control = p + std::countr_zero(below32) / 8;
+      if (isLineEnd(*control)) return control;
+      p = control + 1;
+    }
   }
-  return end;
+  while (p != end && !isLineEnd(*p)) ++p;
+  return p;
 }
 
 }  // namespace

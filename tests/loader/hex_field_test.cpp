@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "loader/checksum_rule.h"
 #include "loader_state.h"
@@ -23,6 +24,32 @@ TEST(HexField, ReadsBothCasesAndRefusesEverythingElse) {
     std::memcpy(state->LINE.data() + 3, field, 2);
     EXPECT_EQ(state->PACKHEX(3), value);
   }
+}
+
+// Fields are decoded through a table of all 65,536 character pairs: every
+// entry must agree with the digit rule.
+TEST(HexField, AgreesWithTheDigitRuleForEveryPairOfCharacters) {
+  testing::FakePlatform platform;
+  const auto state = std::make_unique<LoaderState>(platform);
+  const auto digit = [](int code) {
+    const std::string_view upper = "0123456789ABCDEF", lower = "0123456789abcdef";
+    const std::size_t at = upper.find(static_cast<char>(code));
+    if (code != 0 && at != std::string_view::npos) return static_cast<int>(at);
+    const std::size_t atLower = lower.find(static_cast<char>(code));
+    return code != 0 && atLower != std::string_view::npos ? static_cast<int>(atLower) : -1;
+  };
+  int mismatches = 0;
+  for (int high = 0; high < 256; ++high) {
+    for (int low = 0; low < 256; ++low) {
+      state->LINE[7] = static_cast<char>(high);
+      state->LINE[8] = static_cast<char>(low);
+      const int expected = digit(high) < 0 || digit(low) < 0 ? -1 : 16 * digit(high) + digit(low);
+      if (state->PACKHEX(7) != expected && ++mismatches <= 5) {
+        ADD_FAILURE() << "codes " << high << ", " << low << ": " << state->PACKHEX(7) << " for " << expected;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(HexField, ColumnsPastTheLineAreNoField) {

@@ -98,5 +98,35 @@ TEST(LineReader, KeepsTheFirst132CharactersOfALongLine) {
   EXPECT_EQ(lines[1].text, "P9");
 }
 
+// The reader passes text many bytes at a time: line ends must be found at
+// every offset within those steps, and control characters that end no line
+// (tab, NUL, 31, 127) or bytes above 127 next to a line end must not hide it.
+TEST(LineReader, FindsLineEndsAtEveryOffsetAmongOtherControlCharacters) {
+  const std::string filler("A\t \x1f\0 \x80\xff\x7f\x19\x1b~", 12);
+  for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (std::size_t length = 0; length <= 90; ++length) {
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) line += filler[(i * 5 + length) % filler.size()];
+      bytes += line + lineEnd;
+      expected.push_back(line);
+    }
+    for (std::size_t block : {std::size_t{7}, std::size_t{33}, std::size_t{65536}}) {
+      SCOPED_TRACE(::testing::Message() << "line end " << static_cast<int>(lineEnd[0]) << ", blocks of " << block);
+      std::vector<std::string> texts;
+      for (const ReadLine& read : readAll(bytes, block)) texts.push_back(read.text);
+      EXPECT_EQ(texts, expected);
+    }
+  }
+  for (std::size_t cut = 0; cut <= 40; ++cut) {
+    SCOPED_TRACE(::testing::Message() << "Ctrl-Z after " << cut << " characters");
+    const std::string text(cut, ' ');
+    std::vector<std::string> texts;
+    for (const ReadLine& read : readAll(text + "\x1a" + "P9\r\n", 65536)) texts.push_back(read.text);
+    EXPECT_EQ(texts, cut == 0 ? std::vector<std::string>{} : std::vector<std::string>{text});
+  }
+}
+
 }  // namespace
 }  // namespace halvorn

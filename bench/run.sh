@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Times whole runs of the loader against the tools a user would pick instead,
+# and against the process floor; counts instructions and system calls.
+#
+#   bench/run.sh [BUILD_DIR]          (default: build, the release preset)
+#
+# Environment: BENCH_DIR (work directory, default build-bench; needs about
+# 1.1 GB), BENCH_ROUNDS (hyperfine runs per case, default 5; each ratio is the
+# median over the rounds of the ratio of the medians within a round).
+# Needs hyperfine, binutils (objcopy), srecord (srec_cat), valgrind, strace,
+# time (/usr/bin/time) and a C compiler that links statically.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+loader=$build/halvornbinloader
+work=${BENCH_DIR:-$root/build-bench}
+rounds=${BENCH_ROUNDS:-5}
+
+missing=()
+for tool in hyperfine objcopy srec_cat valgrind strace cc; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+[ -x /usr/bin/time ] || missing+=(/usr/bin/time)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "missing: ${missing[*]} (apt-get install hyperfine binutils srecord valgrind strace time gcc)" >&2
+  exit 1
+fi
+[ -x "$loader" ] || { echo "no loader at $loader; build it first (cmake --workflow --preset test)" >&2; exit 1; }
+
+mkdir -p "$work"
+cd "$work"
+rm -f ./*.csv ./*.log
+
+# --- inputs and the process floor -------------------------------------------
+cc -O2 -static -o floor "$root/bench/floor.c"
+cc -O2 -o make_inputs "$root/bench/make_inputs.c"
+./make_inputs .
+for name in full tiny; do
+  objcopy -I binary -O ihex "$name.expected.bin" "$name.hex"
+done
+
+# --- every tool's output checked before anything is timed -------------------
+fail() { echo "FAILED: $*" >&2; exit 1; }
+for name in full tiny large; do
+  rm -f "$name.bin" "$name.proc"
+  "$loader" "$name.obj" 0 >/dev/null || fail "loader on $name.obj"
+  cmp -s "$name.bin" "$name.expected.bin" || fail "loader image of $name.obj"
+  cmp -s "$name.proc" "$name.expected.proc" || fail "loader table of $name.obj"
+done
+for name in full tiny; do
+  objcopy -I ihex -O binary "$name.hex" "$name.objcopy.bin"
+  cmp -s "$name.objcopy.bin" "$name.expected.bin" || fail "objcopy on $name.hex"
+  srec_cat "$name.hex" -Intel -o "$name.srec.bin" -Binary
+  cmp -s "$name.srec.bin" "$name.expected.bin" || fail "srec_cat on $name.hex"
+done
+[ "$(wc -l <large.obj)" -gt 1000000 ] || fail "large.obj"
+
+# --- wall time: one hyperfine run per round holds all commands of a case -----
+# time_case NAME RUNS COMMAND... : writes NAME.ROUND.csv for every round.
+time_case() {
+  local name=$1 runs=$2
+  shift 2
+  local round
+  for ((round = 1; round <= rounds; ++round)); do
+    hyperfine -N --style none --warmup 3 --runs "$runs" --export-csv "$name.$round.csv" "$@" \
+      >"$name.$round.log" 2>&1 || { cat "$name.$round.log" >&2; fail "hyperfine on $name"; }
+  done
+}
+# ratio NAME ROW_A ROW_B: median over rounds of median(A) / median(B); rows
+# count the commands of the case from 1.
+ratio() {
+  local name=$1 a=$2 b=$3
+  for csv in "$name".*.csv; do
+    awk -F, -v a="$a" -v b="$b" 'NR == a + 1 { ta = $4 } NR == b + 1 { tb = $4 } END { printf "%.4f\n", ta / tb }' "$csv"
+  done | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# median_ms NAME ROW: the command's median time over the rounds, milliseconds.
+median_ms() {
+  local name=$1 row=$2
+  for csv in "$name".*.csv; do awk -F, -v r="$row" 'NR == r + 1 { printf "%.6f\n", $4 * 1000 }' "$csv"; done |
+    sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+for name in full tiny; do
+  time_case "$name" 300 \
+    "./floor" \
+    "$loader $name.obj 0" \
+    "objcopy -I ihex -O binary $name.hex $name.objcopy.bin" \
+    "srec_cat $name.hex -Intel -o $name.srec.bin -Binary"
+done
+time_case large 10 "$loader large.obj 0" "wc -l large.obj"
+
+# --- peak memory -------------------------------------------------------------
+peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'; }
+mem_loader=$(peak_kib "$loader" large.obj 0)
+mem_wc=$(peak_kib wc -l large.obj)
+
+# --- instructions, whole process (dynamic loader and start-up included) ------
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    awk '/Collected :/ { print $NF }'
+}
+ins_floor=$(instructions ./floor)
+ins_full=$(instructions "$loader" full.obj 0)
+ins_tiny=$(instructions "$loader" tiny.obj 0)
+ins_objcopy=$(instructions objcopy -I ihex -O binary full.hex full.objcopy.bin)
+ins_srec=$(instructions srec_cat full.hex -Intel -o full.srec.bin -Binary)
+
+# --- system calls --------------------------------------------------------------
+# output_writes NAME: write calls made to NAME.bin and NAME.proc together.
+output_writes() {
+  local name=$1
+  strace -o "$name.trace" -e trace=openat,write "$loader" "$name.obj" 0 >/dev/null
+  awk -v bin="$name.bin" -v proc="$name.proc" '
+    /^openat/ && (index($0, "\"" bin "\"") || index($0, "\"" proc "\"")) { fd[$NF] = 1 }
+    /^write\(/ { split($0, p, /[(,]/); if (p[2] in fd) ++n }
+    END { print n + 0 }' "$name.trace"
+}
+# total_calls FILE: the call count of an strace -c summary.
+total_calls() { awk '$NF == "total" { print $4 }' "$1"; }
+syscalls() { strace -c -o "$1.strace" "$loader" "$1.obj" 0 >/dev/null; total_calls "$1.strace"; }
+writes_full=$(output_writes full)
+writes_tiny=$(output_writes tiny)
+calls_full=$(syscalls full)
+calls_tiny=$(syscalls tiny)
+calls_floor=$(strace -c -o floor.strace ./floor && total_calls floor.strace)
+
+# --- Windows build under Wine, when there is one ------------------------------
+wine_line=""
+exe=$root/build-windows/halvornbinloader.exe
+if [ -f "$exe" ] && command -v wine >/dev/null && command -v x86_64-w64-mingw32-gcc >/dev/null; then
+  x86_64-w64-mingw32-gcc -O2 -o floor.exe "$root/bench/floor.c"
+  cp "$exe" halvornbinloader.exe
+  wine halvornbinloader.exe full.obj 0 >/dev/null 2>&1 || fail "Windows loader on full.obj"
+  cmp -s full.bin full.expected.bin || fail "Windows loader image of full.obj"
+  time_case wine 30 "wine floor.exe" "wine halvornbinloader.exe full.obj 0"
+  wine_line="| full image under Wine / trivial Windows program | $(ratio wine 2 1) | <= 1.15 |"
+fi
+
+# --- report ------------------------------------------------------------------
+{
+  echo "Halvorn loader benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores,"
+  echo "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(uname -sr);"
+  echo "$rounds rounds of paired hyperfine runs; floor $(median_ms full 1) ms."
+  echo "Loader: $loader, $(ldd "$loader" >/dev/null 2>&1 && echo "linked dynamically" || echo "linked statically")."
+  echo
+  echo "| Measure | Figure | Target |"
+  echo "|---|---|---|"
+  echo "| full image / process floor | $(ratio full 2 1) | <= 1.5 |"
+  echo "| full image / objcopy | $(ratio full 2 3) | <= 0.33 |"
+  echo "| full image / srec_cat | $(ratio full 2 4) | <= 0.10 |"
+  echo "| objcopy / process floor (full image) | $(ratio full 3 1) | |"
+  echo "| srec_cat / process floor (full image) | $(ratio full 4 1) | |"
+  echo "| full image, instructions (whole process) | $ins_full | <= 1,500,000 |"
+  echo "| full image, write calls for both output files | $writes_full | <= 4 |"
+  echo "| full image, all system calls | $calls_full | |"
+  echo "| tiny object / process floor | $(ratio tiny 2 1) | <= 1.3 |"
+  echo "| tiny object / objcopy | $(ratio tiny 2 3) | |"
+  echo "| tiny object / srec_cat | $(ratio tiny 2 4) | |"
+  echo "| tiny object, instructions (whole process) | $ins_tiny | |"
+  echo "| tiny object, write calls for both output files / all system calls | $writes_tiny / $calls_tiny | |"
+  echo "| 1 GiB object file / wc -l | $(ratio large 1 2) | <= 2 |"
+  echo "| 1 GiB object file, peak memory (KiB); wc -l | $mem_loader; $mem_wc | < 8192 |"
+  [ -z "$wine_line" ] || echo "$wine_line"
+  echo
+  echo "Instructions for comparison: floor $ins_floor, objcopy $ins_objcopy, srec_cat $ins_srec;"
+  echo "system calls of the floor: $calls_floor."
+} | tee results.md

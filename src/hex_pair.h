@@ -1,0 +1,43 @@
+// The value of a two-character hexadecimal field.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "hex_digit.h"
+
+namespace halvorn {
+
+// The two characters of a field as one 16-bit number, as they lie in memory.
+constexpr std::uint16_t hexPairKey(char high, char low) {
+  return std::bit_cast<std::uint16_t>(std::array<char, 2>{high, low});
+}
+
+// One more than the value of every pair of characters, indexed by
+// hexPairKey; 0 where either is no digit, so that only the 484 pairs of
+// digits need setting when the table is built at compile time. A code record
+// decodes one pair per byte of the image: a single load and lookup replaces
+// two digit lookups and their checks.
+inline constexpr std::array<std::uint16_t, 65536> HEXPAIRVALUES = [] {
+  constexpr char DIGITS[] = "0123456789ABCDEFabcdef";
+  std::array<std::uint16_t, 65536> values{};
+  for (const char high : std::string_view(DIGITS)) {
+    for (const char low : std::string_view(DIGITS)) {
+      const int value = 16 * hexDigitValue(high) + hexDigitValue(low);
+      values[hexPairKey(high, low)] = static_cast<std::uint16_t>(value + 1);
+    }
+  }
+  return values;
+}();
+
+// The value of the field whose two characters start at `field`, or -1.
+inline int hexPairValue(const char* field) {
+  std::uint16_t key;
+  std::memcpy(&key, field, sizeof key);
+  return HEXPAIRVALUES[key] - 1;
+}
+
+}  // namespace halvorn
