@@ -1,0 +1,90 @@
+// A whole load on arbitrary object file bytes, on the fake platform.
+// Input: two bytes of load address (low byte first), one byte that sets the
+// size of the object file's read blocks, then the object file itself.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "loader_state.h"
+#include "platform/fake_platform.h"
+
+namespace {
+
+using halvorn::LoaderState;
+using halvorn::testing::FakePlatform;
+
+struct Run {
+  int status;
+  std::string output;
+  std::string error;
+  std::string image;
+  std::string table;
+};
+
+void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "broken invariant: %s\n", what);
+  std::abort();
+}
+
+Run load(const std::string& object, const std::string& address, std::size_t blockSize) {
+  FakePlatform platform;
+  platform.arguments = {"halvornbinloader", "prog.obj", address};
+  platform.files["prog.obj"] = object;
+  platform.readBlockSize = blockSize;
+  const auto state = std::make_unique<LoaderState>(platform);
+  Run run{state->main(), platform.standardOutput, platform.standardError, platform.files["prog.bin"],
+          platform.files["prog.proc"]};
+
+  const std::string banner = "Binary loader for Halvorn V1.0\r\n";
+  require(run.output.compare(0, banner.size(), banner) == 0, "the banner comes first");
+  require(run.error.empty(), "no failure report without a failed operation");
+  require(platform.files["prog.obj"] == object, "the object file is untouched");
+  require(run.status == 0 || run.status == 1, "status 0 or 1");
+  if (run.status == 1) {
+    const std::string end = "Loading error\r\n";
+    require(run.output.size() >= end.size() && run.output.compare(run.output.size() - end.size(), end.size(), end) == 0,
+            "a refused load ends with \"Loading error\"");
+    require(run.image.empty() && run.table.empty(), "a refused load leaves both output files empty");
+    return run;
+  }
+  require(state->LDADDR <= state->PC && state->PC <= halvorn::MAXSTORE, "PC within the store, not below LDADDR");
+  require(run.image.size() == static_cast<std::size_t>(state->PC - state->LDADDR + 1), "image length PC-LDADDR+1");
+  require(run.image.compare(0, run.image.size(), reinterpret_cast<const char*>(state->STORE.data()) + state->LDADDR,
+                            run.image.size()) == 0,
+          "the image is the store from LDADDR to PC");
+  require(run.table.size() == 200, "the table is 200 bytes");
+  for (std::size_t k = 0; k < 100; ++k) {
+    const std::int32_t entry = state->PROCBUFFER[k].PROCADDRESS;
+    require(entry == 0 || (entry >= state->LDADDR && entry <= state->PC), "entry addresses lie in the image");
+    require(static_cast<unsigned char>(run.table[2 * k]) == (entry & 0xFF) &&
+                static_cast<unsigned char>(run.table[2 * k + 1]) == ((entry >> 8) & 0xFF),
+            "the table holds the entry addresses low byte first");
+  }
+  char report[64];
+  std::snprintf(report, sizeof report, " at $%04X\r\n", static_cast<unsigned>(state->LDADDR));
+  require(run.output.size() > 11 && run.output.compare(run.output.size() - 11, 11, report) == 0,
+          "a complete load ends with the final report");
+  return run;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const unsigned address = data[0] | (data[1] << 8);
+  const std::size_t blockSize = 1 + data[2];
+  const std::string object(reinterpret_cast<const char*>(data) + 3, size - 3);
+  const std::string addressText = std::to_string(address);
+
+  const Run small = load(object, addressText, blockSize);
+  // Where the read blocks end must never show in the result.
+  const Run whole = load(object, addressText, 1 << 16);
+  require(small.status == whole.status && small.output == whole.output && small.image == whole.image &&
+              small.table == whole.table,
+          "the result does not depend on the read block size");
+  return 0;
+}
