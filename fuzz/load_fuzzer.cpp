@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "loader_state.h"
@@ -35,7 +36,13 @@ Run load(const std::string& object, const std::string& address, std::size_t bloc
   platform.arguments = {"halvornbinloader", "prog.obj", address};
   platform.files["prog.obj"] = object;
   platform.readBlockSize = blockSize;
-  const auto state = std::make_unique<LoaderState>(platform);
+  // One block of memory for every run's state: fresh memory for each of
+  // them would cost more than the load itself.
+  alignas(LoaderState) static unsigned char storage[sizeof(LoaderState)];
+  struct Destroy {
+    void operator()(LoaderState* state) const { state->~LoaderState(); }
+  };
+  const std::unique_ptr<LoaderState, Destroy> state(new (storage) LoaderState(platform));
   Run run{state->main(), platform.standardOutput, platform.standardError, platform.files["prog.bin"],
           platform.files["prog.proc"]};
 
