@@ -52,9 +52,22 @@ Run load(const std::string& object, const std::string& address, std::size_t bloc
   require(platform.files["prog.obj"] == object, "the object file is untouched");
   require(run.status == 0 || run.status == 1, "status 0 or 1");
   if (run.status == 1) {
-    const std::string end = "Loading error\r\n";
-    require(run.output.size() >= end.size() && run.output.compare(run.output.size() - end.size(), end.size(), end) == 0,
-            "a refused load ends with \"Loading error\"");
+    // The failed record's messages (two only for a code record that fails
+    // both checks), its line number, and "Loading error".
+    const std::string report = "Loading ended due to checkerror in record : " + std::to_string(state->RECNR) +
+                               "\r\nLoading error\r\n";
+    const std::string messages[] = {
+        "Checksum error in P1 record \r\n", "Store exhausted in P1 record \r\n",
+        "Checksum error in P1 record \r\nStore exhausted in P1 record \r\n", "Checksum error in P2 record \r\n",
+        "Checksum error in P4 record \r\n"};
+    bool matched = false;
+    for (const std::string& message : messages) matched = matched || run.output == banner + message + report;
+    require(matched, "a refused load reports its record, its line number and \"Loading error\"");
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < object.size(); ++i) {
+      if (object[i] == '\n' || (object[i] == '\r' && (i + 1 == object.size() || object[i + 1] != '\n'))) ++lines;
+    }
+    require(state->RECNR >= 1 && static_cast<std::size_t>(state->RECNR) <= lines, "the line number is a line");
     require(run.image.empty() && run.table.empty(), "a refused load leaves both output files empty");
     return run;
   }
@@ -71,10 +84,12 @@ Run load(const std::string& object, const std::string& address, std::size_t bloc
                 static_cast<unsigned char>(run.table[2 * k + 1]) == ((entry >> 8) & 0xFF),
             "the table holds the entry addresses low byte first");
   }
-  char report[64];
-  std::snprintf(report, sizeof report, " at $%04X\r\n", static_cast<unsigned>(state->LDADDR));
-  require(run.output.size() > 11 && run.output.compare(run.output.size() - 11, 11, report) == 0,
-          "a complete load ends with the final report");
+  char hexAddress[8];
+  std::snprintf(hexAddress, sizeof hexAddress, "%04X", static_cast<unsigned>(state->LDADDR));
+  const std::string name(state->PROCBUFFER[0].PROCNAME.data() + 1, 8);
+  require(run.output == banner + "Program " + name + " Loaded \r\n" +
+                            "Program binary and Procedure address table created for prog.obj at $" + hexAddress + "\r\n",
+          "a complete load prints its load report and final report");
   return run;
 }
 
