@@ -14,7 +14,7 @@ constexpr SystemCode INVALIDHANDLE = 6;
 }  // namespace
 
 std::optional<InjectedFailure> FakePlatform::due(Call call, const std::string& name) {
-  calls.push_back(call);
+  calls.push_back({call, name});
   std::optional<InjectedFailure> found;
   for (std::size_t i = 0; i < failures.size(); ++i) {
     const InjectedFailure& failure = failures[i];
@@ -22,6 +22,17 @@ std::optional<InjectedFailure> FakePlatform::due(Call call, const std::string& n
     if (seen_[i]++ == failure.occurrence && !found) found = failure;
   }
   return found;
+}
+
+IoResult FakePlatform::moved(IoResult result) {
+  calls.back().moved = result.count;
+  return result;
+}
+
+std::vector<Call> FakePlatform::callKinds() const {
+  std::vector<Call> kinds;
+  for (const CallRecord& record : calls) kinds.push_back(record.call);
+  return kinds;
 }
 
 FakePlatform::OpenFile* FakePlatform::find(FileHandle file) {
@@ -36,24 +47,24 @@ IoResult FakePlatform::writeStandardOutput(std::string_view bytes) {
   if (auto failure = due(Call::WriteStandardOutput, "")) {
     const std::size_t count = std::min(failure->count, bytes.size());
     standardOutput.append(bytes.substr(0, count));
-    return {count, failure->code};
+    return moved({count, failure->code});
   }
   standardOutput.append(bytes);
-  return {bytes.size(), 0};
+  return moved({bytes.size(), 0});
 }
 
 IoResult FakePlatform::writeStandardError(std::string_view bytes) {
-  if (auto failure = due(Call::WriteStandardError, "")) return {0, failure->code};
+  if (auto failure = due(Call::WriteStandardError, "")) return moved({0, failure->code});
   standardError.append(bytes);
-  return {bytes.size(), 0};
+  return moved({bytes.size(), 0});
 }
 
 IoResult FakePlatform::readStandardInput(char* buffer, std::size_t size) {
-  if (auto failure = due(Call::ReadStandardInput, "")) return {0, failure->code};
+  if (auto failure = due(Call::ReadStandardInput, "")) return moved({0, failure->code});
   const std::size_t count = std::min({size, readBlockSize, standardInput.size() - inputPosition_});
   std::memcpy(buffer, standardInput.data() + inputPosition_, count);
   inputPosition_ += count;
-  return {count, 0};
+  return moved({count, 0});
 }
 
 bool FakePlatform::fileExists(const std::string& name) { return files.count(name) != 0; }
@@ -79,13 +90,13 @@ OpenResult FakePlatform::createForWriting(const std::string& name) {
 
 IoResult FakePlatform::read(FileHandle file, char* buffer, std::size_t size) {
   OpenFile* entry = find(file);
-  if (auto failure = due(Call::Read, entry ? entry->name : "")) return {0, failure->code};
-  if (entry == nullptr || !entry->reading) return {0, INVALIDHANDLE};
+  if (auto failure = due(Call::Read, entry ? entry->name : "")) return moved({0, failure->code});
+  if (entry == nullptr || !entry->reading) return moved({0, INVALIDHANDLE});
   const std::string& bytes = files[entry->name];
   const std::size_t count = std::min({size, readBlockSize, bytes.size() - entry->position});
   std::memcpy(buffer, bytes.data() + entry->position, count);
   entry->position += count;
-  return {count, 0};
+  return moved({count, 0});
 }
 
 IoResult FakePlatform::write(FileHandle file, std::string_view bytes) {
@@ -93,11 +104,11 @@ IoResult FakePlatform::write(FileHandle file, std::string_view bytes) {
   if (auto failure = due(Call::Write, entry ? entry->name : "")) {
     const std::size_t count = std::min(failure->count, bytes.size());
     if (entry != nullptr) files[entry->name].append(bytes.substr(0, count));
-    return {count, failure->code};
+    return moved({count, failure->code});
   }
-  if (entry == nullptr || entry->reading) return {0, INVALIDHANDLE};
+  if (entry == nullptr || entry->reading) return moved({0, INVALIDHANDLE});
   files[entry->name].append(bytes);
-  return {bytes.size(), 0};
+  return moved({bytes.size(), 0});
 }
 
 SystemCode FakePlatform::close(FileHandle file) {

@@ -27,6 +27,14 @@ struct InjectedFailure {
   std::string name;
 };
 
+// One call as the fake saw it: its kind, the file it concerned (empty for
+// the console) and the bytes it moved.
+struct CallRecord {
+  Call call;
+  std::string name;
+  std::size_t moved = 0;
+};
+
 // Thrown by exitProcess, which a test never expects to reach.
 struct FakeExit {
   int status;
@@ -61,7 +69,10 @@ class FakePlatform final : public Platform {
   std::set<std::string> directories;
   std::size_t readBlockSize = 1 << 16;  // most bytes one read call returns
   std::vector<InjectedFailure> failures;
-  std::vector<Call> calls;  // every call made, in order
+  std::vector<CallRecord> calls;  // every call made, in order
+
+  // The kinds of the calls made, in order.
+  std::vector<Call> callKinds() const;
 
  private:
   struct OpenFile {
@@ -71,8 +82,10 @@ class FakePlatform final : public Platform {
     bool open = true;
   };
 
-  // The injected failure for this call, if one is due.
+  // Logs the call, and returns the injected failure for it if one is due.
   std::optional<InjectedFailure> due(Call call, const std::string& name);
+  // The result of the call just logged, with the bytes it moved noted.
+  IoResult moved(IoResult result);
   OpenFile* find(FileHandle file);
 
   std::vector<OpenFile> open_;
