@@ -2,10 +2,9 @@
 // standard error, exit status and both output files compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "process_runner.h"
 #include "record_builders.h"
+#include "reported_message.h"
 #include "scratch_directory.h"
 
 namespace halvorn::testing {
@@ -16,17 +15,6 @@ const std::string EXAMPLE_IMAGE("\xA9\x12\x34\x00", 4);
 
 std::string createdFor(const std::string& name, const char* address) {
   return line("Program binary and Procedure address table created for " + name + " at $" + address);
-}
-
-// Checks the failure report apart from the code address it names.
-void expectFailureReport(const std::string& error, const std::string& message) {
-  static const std::regex report(
-      "An unhandled exception occurred at \\$[0-9A-F]{8}:\r\n"
-      "EInOutError: ([^\r\n]*)\r\n"
-      "(  [A-Za-z]+\r\n)+\r\n");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(error, match, report)) << error;
-  EXPECT_EQ(match[1].str(), message);
 }
 
 class LoaderProcess : public ScratchDirectoryTest {};
@@ -132,7 +120,7 @@ TEST_F(LoaderProcess, RefusesToOverwriteTheObjectFile) {
     const ProcessResult result = runLoader(directory(), {name});
     EXPECT_EQ(result.status, 217);
     EXPECT_EQ(result.output, BANNER);
-    expectFailureReport(result.error, "Access denied");
+    EXPECT_EQ(reportedMessage(result.error), "Access denied");
     EXPECT_EQ(readFile(name), EXAMPLE);
   }
   // For the object file prog.proc, the image file was created empty first.

@@ -2,25 +2,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <regex>
-
 #include "process_runner.h"
 #include "record_builders.h"
+#include "reported_message.h"
 #include "scratch_directory.h"
 
 namespace halvorn::testing {
 namespace {
 
 const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
-
-std::string reportedMessage(const std::string& error) {
-  static const std::regex report(
-      "An unhandled exception occurred at \\$[0-9A-F]{8}:\r\n"
-      "EInOutError: ([^\r\n]*)\r\n"
-      "(  [A-Za-z]+\r\n)+\r\n");
-  std::smatch match;
-  return std::regex_match(error, match, report) ? match[1].str() : "(no report) " + error;
-}
 
 class PosixFaults : public ScratchDirectoryTest {};
 

@@ -3,11 +3,10 @@
 // letters and both slashes, and names are held in the ANSI code page.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "platform/windows_api.h"
 #include "process_runner.h"
 #include "record_builders.h"
+#include "reported_message.h"
 #include "scratch_directory.h"
 
 namespace halvorn::testing {
@@ -19,15 +18,6 @@ const std::string LOADED = line("Program MAINPROG Loaded ");
 
 std::string createdFor(const std::string& name, const char* address) {
   return line("Program binary and Procedure address table created for " + name + " at $" + address);
-}
-
-std::string reportedMessage(const std::string& error) {
-  static const std::regex report(
-      "An unhandled exception occurred at \\$[0-9A-F]{8}:\r\n"
-      "EInOutError: ([^\r\n]*)\r\n"
-      "(  [A-Za-z]+\r\n)+\r\n");
-  std::smatch match;
-  return std::regex_match(error, match, report) ? match[1].str() : "(no report) " + error;
 }
 
 ProcessResult runWithTail(const std::filesystem::path& directory, const std::string& tail) {
