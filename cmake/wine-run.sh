@@ -6,4 +6,6 @@ set -e
 export WINEPREFIX="$1"
 shift
 export WINEDEBUG="${WINEDEBUG:--all}"
+# No .NET or browser engine is needed: a new prefix then never asks for them.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 exec wine "$@"

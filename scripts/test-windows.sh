@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 # The build tree's own prefix, the one the toolchain file hands to Wine.
 export WINEPREFIX="$PWD/build-windows/wine-prefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# No .NET or browser engine is needed: a new prefix then never asks for them.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k && wineserver -w || true' EXIT
