@@ -42,10 +42,11 @@ std::string errorMessageFor(std::uint32_t errorNumber) {
   // Numbers 1 and 200..234 get this form too: the failure is still one of
   // input/output, so the report keeps its class and names the number.
   char digits[16];
-  const std::string_view number(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, errorNumber).ptr - digits));
+  const char* end = std::to_chars(digits, digits + sizeof digits, errorNumber).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
   std::string message = "Unknown Run-Time error : ";
-  if (number.size() < 3) message.append(3 - number.size(), '0');
-  return message.append(number);
+  if (length < 3) message.append(3 - length, '0');
+  return message.append(digits, length);
 }
 
 std::string formatFailureReport(std::uint32_t codeAddress, std::uint32_t errorNumber,
