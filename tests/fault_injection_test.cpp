@@ -17,8 +17,6 @@ namespace {
 
 using Chain = std::vector<std::string>;
 
-const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
-
 // One write to standard output of a clean run, and the routines running then.
 struct ConsoleWrite {
   std::string text;

@@ -12,19 +12,13 @@
 namespace halvorn::testing {
 namespace {
 
-const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
-
-std::string createdFor(const std::string& name, const char* address) {
-  return line("Program binary and Procedure address table created for " + name + " at $" + address);
-}
-
 TEST(ProgramRun, LoadsTheExample) {
   FakePlatform platform = fakeWithObject(EXAMPLE);
   const RunOutcome outcome = runOnFake(platform);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, BANNER + line("Program MAINPROG Loaded ") + createdFor("prog.obj", "2FA3"));
   EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(platform.files["prog.bin"], std::string("\xA9\x12\x34\x00", 4));
+  EXPECT_EQ(platform.files["prog.bin"], EXAMPLE_IMAGE);
   EXPECT_EQ(platform.files["prog.proc"], procTable({{0, 0x2FA3}}));
   EXPECT_FALSE(platform.isOpen("prog.bin"));
   EXPECT_FALSE(platform.isOpen("prog.proc"));
@@ -184,7 +178,7 @@ TEST(ProgramRun, ContinuesWritesThatTheSystemTakesInPart) {
                        {Call::Write, 0, 0, 199, "prog.proc"}};
   const RunOutcome outcome = runOnFake(platform);
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(platform.files["prog.bin"], std::string("\xA9\x12\x34\x00", 4));
+  EXPECT_EQ(platform.files["prog.bin"], EXAMPLE_IMAGE);
   EXPECT_EQ(platform.files["prog.proc"], procTable({{0, 0x2FA3}}));
 }
 

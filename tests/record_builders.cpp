@@ -7,6 +7,8 @@
 namespace halvorn::testing {
 
 const std::string BANNER = "Binary loader for Halvorn V1.0\r\n";
+const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
+const std::string EXAMPLE_IMAGE("\xA9\x12\x34\x00", 4);
 
 std::string hexByte(int value) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -49,6 +51,10 @@ std::string procedureRecord(int number, std::string_view name) {
 }
 
 std::string line(std::string_view text) { return std::string(text) + "\r\n"; }
+
+std::string createdFor(const std::string& name, const char* address) {
+  return line("Program binary and Procedure address table created for " + name + " at $" + address);
+}
 
 RunOutcome runOnFake(FakePlatform& platform) {
   const auto state = std::make_unique<LoaderState>(platform);

@@ -24,6 +24,12 @@ std::string procedureRecord(int number, std::string_view name);
 std::string line(std::string_view text);
 // The banner line that every run starts with.
 extern const std::string BANNER;
+// The example object file: a procedure entry, three code bytes, a fix-up and
+// the end record; and the image it loads to at the default address.
+extern const std::string EXAMPLE;
+extern const std::string EXAMPLE_IMAGE;
+// The final report of a complete load of `name` at `address` (four hex digits).
+std::string createdFor(const std::string& name, const char* address);
 
 // What a whole run left behind.
 struct RunOutcome {

@@ -13,8 +13,6 @@
 namespace halvorn::testing {
 namespace {
 
-const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
-const std::string EXAMPLE_IMAGE("\xA9\x12\x34\x00", 4);
 const std::string NO_NAME(8, '\0');
 
 std::string loaded(const std::string& name, const char* address = "2FA3") {

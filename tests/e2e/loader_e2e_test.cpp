@@ -10,13 +10,6 @@
 namespace halvorn::testing {
 namespace {
 
-const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
-const std::string EXAMPLE_IMAGE("\xA9\x12\x34\x00", 4);
-
-std::string createdFor(const std::string& name, const char* address) {
-  return line("Program binary and Procedure address table created for " + name + " at $" + address);
-}
-
 class LoaderProcess : public ScratchDirectoryTest {};
 
 TEST_F(LoaderProcess, LoadsTheShippedExample) {

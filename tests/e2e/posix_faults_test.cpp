@@ -10,8 +10,6 @@
 namespace halvorn::testing {
 namespace {
 
-const std::string EXAMPLE = "P400MAINPROGA2\r\nP104A9008DC5\r\nP200011234B8\r\nP9\r\n";
-
 class PosixFaults : public ScratchDirectoryTest {};
 
 TEST_F(PosixFaults, StandardOutputToAFullDevice) {
@@ -47,7 +45,7 @@ TEST_F(PosixFaults, OutputFilesOnAFullDevice) {
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(reportedMessage(result.error), "Disk Full");
   // The image was complete and closed before the table failed.
-  EXPECT_EQ(readFile("prog.bin"), std::string("\xA9\x12\x34\x00", 4));
+  EXPECT_EQ(readFile("prog.bin"), EXAMPLE_IMAGE);
 }
 
 TEST_F(PosixFaults, AnOutputNameThatIsADirectory) {

@@ -14,9 +14,7 @@ const std::string NONAME(8, '\0');
 
 std::string loaded(const std::string& name) { return line("Program " + name + " Loaded "); }
 
-std::string created(const char* address) {
-  return line(std::string("Program binary and Procedure address table created for prog.obj at $") + address);
-}
+std::string created(const char* address) { return createdFor("prog.obj", address); }
 
 std::string failedAt(const std::string& messages, int record) {
   return messages + line("Loading ended due to checkerror in record : " + std::to_string(record)) +
