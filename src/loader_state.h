@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "hex_pair.h"
+#include "loader/line_work.h"
 #include "platform/platform.h"
 
 namespace halvorn {
@@ -54,13 +55,23 @@ class LoaderState {
 
   // The whole run from banner to exit status; returns the status.
   int main();
+  // The same run with `work` done for every line the record loop reads
+  // (program_run.h).
+  template <LineWork Work>
+  int RUN(Work& work);
   // Reads the command line (or prompts), sets the load address, opens the
   // object file and creates both output files, or ends the run.
   void OPENFILES();
   // The record loop over the object file, ending with the load report.
   void LOAD();
-  // Reads the next line of the object file into LINE.
+  // The record loop with `work` done for every line (loader/record_loop.h).
+  template <LineWork Work>
+  void LOADWITH(Work& work);
+  // Reads the next line of the object file into LINE; a line that cannot be
+  // a record may be counted and passed over with only LINE[1] set.
   void GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  // The same, but every line reaches LINE (its first MAXLINE characters).
+  void GETEVERYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
   // Value 0..255 of the hexadecimal byte at columns STARTPOSITION and
   // STARTPOSITION + 1, or -1 when either is not a hexadecimal digit.
   // Defined here so that the code record loop can inline it.
@@ -115,6 +126,9 @@ class LoaderState {
   std::array<PROCINFO, MAXPROC + 1> PROCBUFFER{};
   STRNG LINE{};
   std::int32_t LINELENGTH = 0;
+  // Characters of the last line read before its line end, also those past
+  // MAXLINE that LINE does not keep. Set by GETEVERYLINE only.
+  std::int64_t LINEFULLLENGTH = 0;
   std::int32_t RECNR = 0;
   std::int32_t CHECKSUM = 0;
   std::int32_t RCHECKSUM = 0;
@@ -145,6 +159,9 @@ class LoaderState {
   std::size_t ROUTINEDEPTH = 0;
 
  private:
+  // The line reader behind GETLINE and GETEVERYLINE.
+  template <bool EVERYLINE>
+  void READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
   // Refills OBJECTBUFFER; false at the end of the object file.
   bool FILLOBJECTBUFFER();
   // Writes all of `bytes` to an output file, continuing partial writes.

@@ -1,33 +1,13 @@
 // The run from banner to exit status, the console lines, and the failure report.
 #include "code_address.h"
 #include "failure_report.h"
-#include "hex_text.h"
-#include "loader_state.h"
+#include "program_run.h"
 
 namespace halvorn {
 
 int LoaderState::main() {
-  Routine routine(*this, "main");
-  try {
-    WRITELINE({"Binary loader for Halvorn V1.0"});
-    OPENFILES();
-    PC = LDADDR;
-    LOADERROR = false;
-    LOAD();
-    if (LOADERROR) {
-      // Both output files stay as they were created: empty.
-      WRITELINE({"Loading error"});
-      return EXITREFUSED;
-    }
-    WRITEBINFILE();
-    WRITEPROCFILE();
-    const auto address = upperHexDigits<4>(static_cast<std::uint32_t>(LDADDR));
-    WRITELINE({"Program binary and Procedure address table created for ",
-               OS.ansiToConsoleOutput(FILENAME), " at $", std::string_view(address.data(), address.size())});
-    return EXITLOADED;
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  }
+  LoadOnly work;
+  return RUN(work);
 }
 
 void LoaderState::WRITELINE(std::initializer_list<std::string_view> pieces) {

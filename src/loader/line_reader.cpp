@@ -54,6 +54,16 @@ const char* findLineEnd(const char* begin, const char* end) {
 }  // namespace
 
 void LoaderState::GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
+  READLINE<false>(LINELENGTH, FSTATUS);
+}
+
+void LoaderState::GETEVERYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
+  READLINE<true>(LINELENGTH, FSTATUS);
+}
+
+template <bool EVERYLINE>
+void LoaderState::READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
+  // Both readers are GETLINE to a failure report.
   Routine routine(*this, "GETLINE");
   // The file ends where no byte is left or where a Ctrl-Z comes next.
   if ((OBJECTPOS == OBJECTEND && !FILLOBJECTBUFFER()) || OBJECTBUFFER[OBJECTPOS] == CTRLZ) {
@@ -63,6 +73,7 @@ void LoaderState::GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
   ++RECNR;
   const std::int32_t previousLength = LINELENGTH;
   LINELENGTH = 0;
+  std::int64_t fullLength = 0;
   bool overflow = false;
   while (OBJECTPOS < OBJECTEND || FILLOBJECTBUFFER()) {
     const char* begin = OBJECTBUFFER.data() + OBJECTPOS;
@@ -72,6 +83,7 @@ void LoaderState::GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
     const std::int32_t kept = std::min(length, MAXLINE - LINELENGTH);
     std::memcpy(LINE.data() + LINELENGTH + 1, begin, static_cast<std::size_t>(kept));
     LINELENGTH += kept;
+    fullLength += length;
     overflow = overflow || kept < length;
     OBJECTPOS += static_cast<std::size_t>(length);
     if (stop == end) continue;  // the line goes on in the next block
@@ -84,6 +96,7 @@ void LoaderState::GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
     }
     break;
   }
+  if constexpr (EVERYLINE) LINEFULLLENGTH = fullLength;
   if (overflow) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
   // Columns past this line's end read as NUL, never as an earlier line's.
   if (previousLength > LINELENGTH) {
