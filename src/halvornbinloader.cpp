@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv) {
   const std::unique_ptr<halvorn::Platform> platform = halvorn::makeNativePlatform(argc, argv);
-  // The state holds the 64 KB store and the read buffer: too large for the stack.
-  const auto state = std::make_unique<halvorn::LoaderState>(*platform);
-  platform->exitProcess(state->main());
+  // The state holds the 64 KB store and the read buffer: kept in static
+  // storage, already zero, rather than on the stack or cleared on the heap.
+  halvorn::LoaderState& state = halvorn::LoaderState::programState(*platform);
+  platform->exitProcess(state.main());
 }

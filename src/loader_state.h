@@ -36,10 +36,11 @@ using STRNG = std::array<char, MAXLINE + 1>;
 // A procedure name field, indexed 1..ALPHALENGTH (index 0 is unused).
 using ALPHA = std::array<char, ALPHALENGTH + 1>;
 
-// One entry of the procedure table.
+// One entry of the procedure table. Trivial, so that a table of them in a
+// zeroed state needs no constructor pass (see LoaderState).
 struct PROCINFO {
-  std::int32_t PROCADDRESS = 0;
-  ALPHA PROCNAME{};
+  std::int32_t PROCADDRESS;
+  ALPHA PROCNAME;
 };
 
 // Thrown to end the run early; `main` turns it into the exit status.
@@ -47,9 +48,22 @@ struct ProgramEnd {
   int status;
 };
 
+// The tables and buffers (STORE, PROCBUFFER, LINE, PROCTABLE, ROUTINES) have
+// no initialisers of their own: a state built with the public constructor
+// clears them, and the program's one state (programState) starts from the
+// zero its static storage already holds.
 class LoaderState {
  public:
-  explicit LoaderState(Platform& platform) : OS(platform) {}
+  // A state that starts zeroed, anywhere: the tests and fuzz targets build
+  // many, in any storage.
+  explicit LoaderState(Platform& platform)
+      : OS(platform), STORE{}, PROCBUFFER{}, LINE{}, PROCTABLE{}, ROUTINES{} {}
+  // The program's one state, built on the first call. It lives in static
+  // storage, which is zero before the program starts (pages the system hands
+  // out fresh), and its constructor leaves that zero in place: the run
+  // starts from a zeroed state without a clearing pass over the store, and
+  // touches no page of it that the run does not use.
+  static LoaderState& programState(Platform& platform);
   LoaderState(const LoaderState&) = delete;
   LoaderState& operator=(const LoaderState&) = delete;
 
@@ -122,9 +136,9 @@ class LoaderState {
 
   std::int32_t LDADDR = 0;
   std::int32_t PC = 0;
-  std::array<std::uint8_t, MAXSTORE + 1> STORE{};
-  std::array<PROCINFO, MAXPROC + 1> PROCBUFFER{};
-  STRNG LINE{};
+  std::array<std::uint8_t, MAXSTORE + 1> STORE;
+  std::array<PROCINFO, MAXPROC + 1> PROCBUFFER;
+  STRNG LINE;
   std::int32_t LINELENGTH = 0;
   // Characters of the last line read before its line end, also those past
   // MAXLINE that LINE does not keep. Set by GETEVERYLINE only.
@@ -151,14 +165,19 @@ class LoaderState {
   bool OBJECTATEND = false;
 
   // The procedure address table as written to its file.
-  std::array<char, 2 * (MAXPROC + 1)> PROCTABLE{};
+  std::array<char, 2 * (MAXPROC + 1)> PROCTABLE;
   // Reused for each console line so that messages cost no allocation.
   std::string CONSOLELINE;
 
-  std::array<const char*, 8> ROUTINES{};
+  std::array<const char*, 8> ROUTINES;
   std::size_t ROUTINEDEPTH = 0;
 
  private:
+  struct InZeroedStorage {};
+  // Leaves the tables and buffers as the storage holds them: only for the
+  // one state in static storage (programState).
+  LoaderState(Platform& platform, InZeroedStorage) : OS(platform) {}
+
   // The line reader behind GETLINE and GETEVERYLINE.
   template <bool EVERYLINE>
   void READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
