@@ -81,8 +81,9 @@ class LoaderState {
   // The record loop with `work` done for every line (loader/record_loop.h).
   template <LineWork Work>
   void LOADWITH(Work& work);
-  // Reads the next line of the object file into LINE; a line that cannot be
-  // a record may be counted and passed over with only LINE[1] set.
+  // Reads the next line of the object file that can be a record (column 1
+  // 'P') into LINE. Lines that cannot be are counted in RECNR and passed
+  // over without reaching LINE; so LINE[1] is 'P' unless the file ended.
   void GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
   // The same, but every line reaches LINE (its first MAXLINE characters).
   void GETEVERYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
@@ -181,6 +182,14 @@ class LoaderState {
   // The line reader behind GETLINE and GETEVERYLINE.
   template <bool EVERYLINE>
   void READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  // Passes over the current line, already counted, and the lines after it
+  // that cannot be records, up to a line that can be one or the file's end.
+  void PASSLINES(FILESTATUS& FSTATUS);
+  // Reads the current line up to and through its line end (left unread when
+  // it is a Ctrl-Z), handing `keep` each piece of it that one block holds;
+  // returns the line's length.
+  template <class Keep>
+  std::int64_t READTHROUGHLINE(Keep keep);
   // Refills OBJECTBUFFER; false at the end of the object file.
   bool FILLOBJECTBUFFER();
   // Writes all of `bytes` to an output file, continuing partial writes.

@@ -1,57 +1,13 @@
 // The line reader: the object file in blocks, cut into lines of at most
 // MAXLINE characters.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "../line_end_scan_native.h"
 #include "../loader_state.h"
 
 namespace halvorn {
-
-namespace {
-
-constexpr char CTRLZ = 26;
-
-bool isLineEnd(char c) { return c == '\n' || c == '\r' || c == CTRLZ; }
-
-// The first CR, LF or Ctrl-Z in [begin, end), or end. Eight bytes at a time,
-// as memchr works: every line end character is a control character (below
-// 32), so a word without one is passed with a single test, and only a word
-// that holds a control character is looked at byte by byte.
-const char* findLineEnd(const char* begin, const char* end) {
-  constexpr std::uint64_t ONES = 0x0101010101010101u;
-  constexpr std::uint64_t HIGHBITS = 0x8080808080808080u;
-  // Marks the bytes of `word` below 32. The lowest mark is exact; marks
-  // above it may be false, so a miss there resumes after the marked byte.
-  const auto controlMarks = [](const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return (word - 32 * ONES) & ~word & HIGHBITS;
-  };
-  const char* p = begin;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Text between line ends is passed 32 bytes per test.
-    while (end - p >= 32 &&
-           (controlMarks(p) | controlMarks(p + 8) | controlMarks(p + 16) | controlMarks(p + 24)) == 0) {
-      p += 32;
-    }
-    while (end - p >= 8) {
-      const std::uint64_t below32 = controlMarks(p);
-      if (below32 == 0) {
-        p += 8;
-        continue;
-      }
-      const char* control = p + std::countr_zero(below32) / 8;
-      if (isLineEnd(*control)) return control;
-      p = control + 1;
-    }
-  }
-  while (p != end && !isLineEnd(*p)) ++p;
-  return p;
-}
-
-}  // namespace
 
 void LoaderState::GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
   READLINE<false>(LINELENGTH, FSTATUS);
@@ -65,43 +21,98 @@ template <bool EVERYLINE>
 void LoaderState::READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
   // Both readers are GETLINE to a failure report.
   Routine routine(*this, "GETLINE");
-  // The file ends where no byte is left or where a Ctrl-Z comes next.
-  if ((OBJECTPOS == OBJECTEND && !FILLOBJECTBUFFER()) || OBJECTBUFFER[OBJECTPOS] == CTRLZ) {
-    FSTATUS = FILESTATUS::ENDOFFILE;
+  while (true) {
+    // The file ends where no byte is left or where a Ctrl-Z comes next.
+    if ((OBJECTPOS == OBJECTEND && !FILLOBJECTBUFFER()) || OBJECTBUFFER[OBJECTPOS] == CTRLZ) {
+      FSTATUS = FILESTATUS::ENDOFFILE;
+      return;
+    }
+    ++RECNR;
+    if constexpr (!EVERYLINE) {
+      // A line whose column 1 is not 'P' cannot be a record: the loader
+      // only counts it, and LINE never sees it.
+      if (OBJECTBUFFER[OBJECTPOS] != 'P') {
+        PASSLINES(FSTATUS);
+        continue;
+      }
+    }
+    const std::int32_t previousLength = LINELENGTH;
+    std::int32_t kept = 0;
+    const std::int64_t fullLength = READTHROUGHLINE([&](const char* piece, std::size_t length) {
+      const std::size_t room = static_cast<std::size_t>(MAXLINE - kept);
+      const std::size_t taken = length < room ? length : room;
+      std::memcpy(LINE.data() + 1 + kept, piece, taken);
+      kept += static_cast<std::int32_t>(taken);
+    });
+    LINELENGTH = kept;
+    if constexpr (EVERYLINE) LINEFULLLENGTH = fullLength;
+    if (fullLength > MAXLINE) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
+    // Columns past this line's end read as NUL, never as an earlier line's.
+    if (previousLength > kept) {
+      std::fill(LINE.begin() + kept + 1, LINE.begin() + previousLength + 1, '\0');
+    }
     return;
   }
-  ++RECNR;
-  const std::int32_t previousLength = LINELENGTH;
-  LINELENGTH = 0;
-  std::int64_t fullLength = 0;
+}
+
+void LoaderState::PASSLINES(FILESTATUS& FSTATUS) {
+  // Pointers and the count in locals: a file of comments passes through
+  // this loop, line after line, without a store to the state per line.
+  const char* const base = OBJECTBUFFER.data();
+  const char* const end = base + OBJECTEND;
+  const char* line = base + OBJECTPOS;
+  std::int32_t lines = RECNR;
   bool overflow = false;
-  while (OBJECTPOS < OBJECTEND || FILLOBJECTBUFFER()) {
+  bool lineLeft = false;  // `line` is counted but not yet passed
+  while (true) {
+    const char* stop = findLineEnd(line, end);
+    // The line end, the LF of a CR LF and the next line's column 1 must lie
+    // in this block; where they may not, the line is read through below.
+    if (end - stop < 3) {
+      lineLeft = true;
+      break;
+    }
+    overflow = overflow || stop - line > MAXLINE;
+    const char lineEnd = *stop;
+    if (lineEnd == CTRLZ) {
+      line = stop;  // left unread: the file ends there
+      break;
+    }
+    const char* next = stop + 1;
+    if (lineEnd == '\r' && *next == '\n') ++next;
+    line = next;
+    if (*next == 'P' || *next == CTRLZ) break;
+    ++lines;
+  }
+  OBJECTPOS = static_cast<std::size_t>(line - base);
+  RECNR = lines;
+  if (lineLeft && READTHROUGHLINE([](const char*, std::size_t) {}) > MAXLINE) overflow = true;
+  if (overflow) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
+}
+
+template <class Keep>
+std::int64_t LoaderState::READTHROUGHLINE(Keep keep) {
+  std::int64_t length = 0;
+  while (true) {
     const char* begin = OBJECTBUFFER.data() + OBJECTPOS;
     const char* end = OBJECTBUFFER.data() + OBJECTEND;
     const char* stop = findLineEnd(begin, end);
-    const auto length = static_cast<std::int32_t>(stop - begin);
-    const std::int32_t kept = std::min(length, MAXLINE - LINELENGTH);
-    std::memcpy(LINE.data() + LINELENGTH + 1, begin, static_cast<std::size_t>(kept));
-    LINELENGTH += kept;
-    fullLength += length;
-    overflow = overflow || kept < length;
-    OBJECTPOS += static_cast<std::size_t>(length);
-    if (stop == end) continue;  // the line goes on in the next block
-    const char lineEnd = *stop;
-    if (lineEnd == CTRLZ) break;  // left unread: the next call ends the file there
+    const auto piece = static_cast<std::size_t>(stop - begin);
+    keep(begin, piece);
+    length += static_cast<std::int64_t>(piece);
+    OBJECTPOS += piece;
+    if (stop != end) break;
+    // The line goes on in the next block, or ends with the file.
+    if (!FILLOBJECTBUFFER()) return length;
+  }
+  const char lineEnd = OBJECTBUFFER[OBJECTPOS];
+  if (lineEnd == CTRLZ) return length;  // left unread: the next line ends the file there
+  ++OBJECTPOS;
+  // CR LF is one line end; the LF may open the next block.
+  if (lineEnd == '\r' && (OBJECTPOS < OBJECTEND || FILLOBJECTBUFFER()) && OBJECTBUFFER[OBJECTPOS] == '\n') {
     ++OBJECTPOS;
-    // CR LF is one line end; the LF may open the next block.
-    if (lineEnd == '\r' && (OBJECTPOS < OBJECTEND || FILLOBJECTBUFFER()) && OBJECTBUFFER[OBJECTPOS] == '\n') {
-      ++OBJECTPOS;
-    }
-    break;
   }
-  if constexpr (EVERYLINE) LINEFULLLENGTH = fullLength;
-  if (overflow) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
-  // Columns past this line's end read as NUL, never as an earlier line's.
-  if (previousLength > LINELENGTH) {
-    std::fill(LINE.begin() + LINELENGTH + 1, LINE.begin() + previousLength + 1, '\0');
-  }
+  return length;
 }
 
 bool LoaderState::FILLOBJECTBUFFER() {

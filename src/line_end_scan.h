@@ -1,0 +1,64 @@
+// Finding where a line of the object file ends: the first CR, LF or Ctrl-Z.
+// The byte loop is the rule itself; every faster scan must give the same
+// answer on any bytes (the tests and the line scan fuzz target hold them to
+// it).
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace halvorn {
+
+// Ends the object file wherever it stands.
+constexpr char CTRLZ = 26;
+
+constexpr bool isLineEnd(char c) { return c == '\n' || c == '\r' || c == CTRLZ; }
+
+// A scan gives the first CR, LF or Ctrl-Z in [begin, end), or end.
+using LineEndScan = const char* (*)(const char* begin, const char* end);
+
+// The rule: one byte at a time.
+inline const char* findLineEndByteByByte(const char* begin, const char* end) {
+  const char* p = begin;
+  while (p != end && !isLineEnd(*p)) ++p;
+  return p;
+}
+
+// Eight bytes at a time, for processors without a vector scan: every line end
+// character is a control character (below 32), so a word without one is
+// passed with a single test, and only a word that holds a control character
+// is looked at byte by byte. Byte by byte on big-endian processors, where the
+// lowest mark is not the first byte.
+inline const char* findLineEndByWords(const char* begin, const char* end) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  constexpr std::uint64_t HIGHBITS = 0x8080808080808080u;
+  // Marks the bytes of `word` below 32. The lowest mark is exact; marks
+  // above it may be false, so a miss there resumes after the marked byte.
+  const auto controlMarks = [](const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return (word - 32 * ONES) & ~word & HIGHBITS;
+  };
+  const char* p = begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Text between line ends is passed 32 bytes per test.
+    while (end - p >= 32 &&
+           (controlMarks(p) | controlMarks(p + 8) | controlMarks(p + 16) | controlMarks(p + 24)) == 0) {
+      p += 32;
+    }
+    while (end - p >= 8) {
+      const std::uint64_t below32 = controlMarks(p);
+      if (below32 == 0) {
+        p += 8;
+        continue;
+      }
+      const char* control = p + std::countr_zero(below32) / 8;
+      if (isLineEnd(*control)) return control;
+      p = control + 1;
+    }
+  }
+  return findLineEndByteByByte(p, end);
+}
+
+}  // namespace halvorn
