@@ -1,0 +1,55 @@
+// The fast line end scans and both line readers against the byte-by-byte
+// rule, on arbitrary bytes. Input: one byte that sets the size of the read
+// blocks, one that sets the alignment of the scanned bytes, then the object
+// file itself.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "line_end_scan_native.h"
+#include "loader/reference_line_reader.h"
+
+namespace {
+
+using halvorn::testing::Reader;
+
+void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "broken invariant: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::size_t blockSize = 1 + data[0];
+  const std::size_t alignment = data[1] % 64;
+  const std::string object(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+  // Every scan from the first 64 offsets and from just after every byte
+  // that could end a line, so that each line end is met at many alignments.
+  std::vector<char> buffer(alignment + object.size() + 64);
+  char* const bytes = buffer.data() + alignment;
+  std::copy(object.begin(), object.end(), bytes);
+  const char* const end = bytes + object.size();
+  for (std::size_t from = 0; from <= object.size(); ++from) {
+    if (from >= 64 && !halvorn::isLineEnd(bytes[from - 1])) continue;
+    const char* const expected = halvorn::findLineEndByteByByte(bytes + from, end);
+    for (const halvorn::LineEndScan scan : halvorn::FASTLINEENDSCANS) {
+      require(scan(bytes + from, end) == expected, "a fast scan finds the line end the byte loop finds");
+    }
+  }
+
+  for (const Reader reader : {Reader::GetLine, Reader::GetEveryLine}) {
+    const auto expected = halvorn::testing::expectedLines(reader, object);
+    require(halvorn::testing::readAll(reader, object, blockSize) == expected,
+            "the reader in small blocks gives the reference lines");
+    require(halvorn::testing::readAll(reader, object, 1 << 16) == expected,
+            "the reader in whole blocks gives the reference lines");
+  }
+  return 0;
+}
