@@ -91,10 +91,21 @@ for name in full tiny; do
 done
 time_case large 10 "$loader large.obj 0" "wc -l large.obj"
 
-# --- peak memory -------------------------------------------------------------
-peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'; }
-mem_loader=$(peak_kib "$loader" large.obj 0)
-mem_wc=$(peak_kib wc -l large.obj)
+# --- peak memory and page faults ------------------------------------------------
+# time_v FIELD COMMAND...: one field of /usr/bin/time -v for a run of COMMAND.
+time_v() {
+  local field=$1
+  shift
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' -v f="$field" 'index($1, f) { print $2 }'
+}
+mem_loader=$(time_v 'Maximum resident set size' "$loader" large.obj 0)
+mem_wc=$(time_v 'Maximum resident set size' wc -l large.obj)
+faults() { time_v 'Minor (reclaiming a frame) page faults' "$@"; }
+faults_floor=$(faults ./floor)
+faults_full=$(faults "$loader" full.obj 0)
+faults_tiny=$(faults "$loader" tiny.obj 0)
+faults_large=$(faults "$loader" large.obj 0)
+faults_wc=$(faults wc -l large.obj)
 
 # --- instructions, whole process (dynamic loader and start-up included) ------
 instructions() {
@@ -106,6 +117,9 @@ ins_full=$(instructions "$loader" full.obj 0)
 ins_tiny=$(instructions "$loader" tiny.obj 0)
 ins_objcopy=$(instructions objcopy -I ihex -O binary full.hex full.objcopy.bin)
 ins_srec=$(instructions srec_cat full.hex -Intel -o full.srec.bin -Binary)
+ins_large=$(instructions "$loader" large.obj 0)
+ins_wc=$(instructions wc -l large.obj)
+lines_large=$(wc -l <large.obj)
 
 # --- system calls --------------------------------------------------------------
 # output_writes NAME: write calls made to NAME.bin and NAME.proc together.
@@ -125,6 +139,14 @@ writes_tiny=$(output_writes tiny)
 calls_full=$(syscalls full)
 calls_tiny=$(syscalls tiny)
 calls_floor=$(strace -c -o floor.strace ./floor && total_calls floor.strace)
+calls_large=$(syscalls large)
+calls_wc=$(strace -c -o wc.strace wc -l large.obj >/dev/null && total_calls wc.strace)
+
+# met VALUE LIMIT [below]: "yes" when VALUE is at most LIMIT (under it with
+# "below"), else "MISSED".
+met() {
+  awk -v v="$1" -v l="$2" -v strict="${3:-}" 'BEGIN { ok = strict ? v < l : v <= l; print ok ? "yes" : "MISSED" }'
+}
 
 # --- Windows build under Wine, when there is one ------------------------------
 wine_line=""
@@ -135,35 +157,51 @@ if [ -f "$exe" ] && command -v wine >/dev/null && command -v x86_64-w64-mingw32-
   wine halvornbinloader.exe full.obj 0 >/dev/null 2>&1 || fail "Windows loader on full.obj"
   cmp -s full.bin full.expected.bin || fail "Windows loader image of full.obj"
   time_case wine 30 "wine floor.exe" "wine halvornbinloader.exe full.obj 0"
-  wine_line="| full image under Wine / trivial Windows program | $(ratio wine 2 1) | <= 1.15 |"
+  wine_ratio=$(ratio wine 2 1)
+  wine_line="| full image under Wine / trivial Windows program | $wine_ratio | <= 1.0 | $(met "$wine_ratio" 1.0) |"
 fi
 
 # --- report ------------------------------------------------------------------
+full_floor=$(ratio full 2 1)
+tiny_floor=$(ratio tiny 2 1)
+large_wc=$(ratio large 1 2)
 {
   echo "Halvorn loader benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores,"
   echo "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(uname -sr);"
   echo "$rounds rounds of paired hyperfine runs; floor $(median_ms full 1) ms."
   echo "Loader: $loader, $(ldd "$loader" >/dev/null 2>&1 && echo "linked dynamically" || echo "linked statically")."
   echo
-  echo "| Measure | Figure | Target |"
-  echo "|---|---|---|"
-  echo "| full image / process floor | $(ratio full 2 1) | <= 1.5 |"
-  echo "| full image / objcopy | $(ratio full 2 3) | <= 0.33 |"
-  echo "| full image / srec_cat | $(ratio full 2 4) | <= 0.10 |"
-  echo "| objcopy / process floor (full image) | $(ratio full 3 1) | |"
-  echo "| srec_cat / process floor (full image) | $(ratio full 4 1) | |"
-  echo "| full image, instructions (whole process) | $ins_full | <= 1,500,000 |"
-  echo "| full image, write calls for both output files | $writes_full | <= 4 |"
-  echo "| full image, all system calls | $calls_full | |"
-  echo "| tiny object / process floor | $(ratio tiny 2 1) | <= 1.3 |"
-  echo "| tiny object / objcopy | $(ratio tiny 2 3) | |"
-  echo "| tiny object / srec_cat | $(ratio tiny 2 4) | |"
-  echo "| tiny object, instructions (whole process) | $ins_tiny | |"
-  echo "| tiny object, write calls for both output files / all system calls | $writes_tiny / $calls_tiny | |"
-  echo "| 1 GiB object file / wc -l | $(ratio large 1 2) | <= 2 |"
-  echo "| 1 GiB object file, peak memory (KiB); wc -l | $mem_loader; $mem_wc | < 8192 |"
+  echo "| Measure | Figure | Target | Met |"
+  echo "|---|---|---|---|"
+  echo "| full image / process floor | $full_floor | <= 1.3 | $(met "$full_floor" 1.3) |"
+  echo "| full image / objcopy | $(ratio full 2 3) | <= 0.33 | $(met "$(ratio full 2 3)" 0.33) |"
+  echo "| full image / srec_cat | $(ratio full 2 4) | <= 0.10 | $(met "$(ratio full 2 4)" 0.10) |"
+  echo "| objcopy / process floor (full image) | $(ratio full 3 1) | | |"
+  echo "| srec_cat / process floor (full image) | $(ratio full 4 1) | | |"
+  echo "| full image, instructions (whole process) | $ins_full | <= 400,000 | $(met "$ins_full" 400000) |"
+  echo "| full image, write calls for both output files | $writes_full | <= 4 | $(met "$writes_full" 4) |"
+  echo "| full image, all system calls | $calls_full | | |"
+  echo "| tiny object / process floor | $tiny_floor | <= 1.1 | $(met "$tiny_floor" 1.1) |"
+  echo "| tiny object / objcopy | $(ratio tiny 2 3) | | |"
+  echo "| tiny object / srec_cat | $(ratio tiny 2 4) | | |"
+  echo "| tiny object, instructions (whole process) | $ins_tiny | <= 70,000 | $(met "$ins_tiny" 70000) |"
+  echo "| tiny object, write calls for both output files / all system calls | $writes_tiny / $calls_tiny | | |"
+  echo "| 1 GiB object file / wc -l | $large_wc | <= 1.3 | $(met "$large_wc" 1.3) |"
+  echo "| 1 GiB object file, peak memory (KiB); wc -l | $mem_loader; $mem_wc | < 8192 | $(met "$mem_loader" 8192 below) |"
   [ -z "$wine_line" ] || echo "$wine_line"
   echo
-  echo "Instructions for comparison: floor $ins_floor, objcopy $ins_objcopy, srec_cat $ins_srec;"
-  echo "system calls of the floor: $calls_floor."
+  echo "What bounds each run (whole process: minor page faults from /usr/bin/time -v,"
+  echo "system calls from strace -c, instructions from callgrind):"
+  echo
+  echo "| Run | Median ms | Page faults | System calls | Instructions |"
+  echo "|---|---|---|---|---|"
+  echo "| process floor | $(median_ms full 1) | $faults_floor | $calls_floor | $ins_floor |"
+  echo "| loader, full image | $(median_ms full 2) | $faults_full | $calls_full | $ins_full |"
+  echo "| loader, tiny object | $(median_ms tiny 2) | $faults_tiny | $calls_tiny | $ins_tiny |"
+  echo "| loader, 1 GiB object file | $(median_ms large 1) | $faults_large | $calls_large | $ins_large |"
+  echo "| wc -l, 1 GiB object file | $(median_ms large 2) | $faults_wc | $calls_wc | $ins_wc |"
+  echo
+  echo "The 1 GiB object file holds $lines_large lines: $(awk -v i="$ins_large" -v n="$lines_large" 'BEGIN { printf "%.1f", i / n }') instructions per line"
+  echo "for the loader, $(awk -v i="$ins_wc" -v n="$lines_large" 'BEGIN { printf "%.1f", i / n }') for wc -l. Instructions for comparison:"
+  echo "objcopy $ins_objcopy, srec_cat $ins_srec (full image)."
 } | tee results.md
