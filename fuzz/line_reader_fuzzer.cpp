@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t from = 0; from <= object.size(); ++from) {
     if (from >= 64 && !halvorn::isLineEnd(bytes[from - 1])) continue;
     const char* const expected = halvorn::findLineEndByteByByte(bytes + from, end);
-    for (const halvorn::LineEndScan scan : halvorn::FASTLINEENDSCANS) {
+    for (const halvorn::LineEndScan scan : halvorn::fastLineEndScans()) {
       require(scan(bytes + from, end) == expected, "a fast scan finds the line end the byte loop finds");
     }
   }

@@ -1,29 +1,62 @@
 // The line end scan this processor gets: SSE2 wherever the compiler targets
-// it (every x86-64 build, the MinGW-w64 one included), the word scan
-// elsewhere. The one place that chooses.
+// it (every x86-64 build, the MinGW-w64 one included), AVX2 instead where
+// GCC or Clang build for x86-64 and the processor running the program has
+// it, the word scan elsewhere. The one place that chooses.
 #pragma once
+
+#include <span>
 
 #include "line_end_scan.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include "line_end_scan_sse2.h"
-#define HALVORN_LINE_END_SCAN findLineEndSse2
-#define HALVORN_LINE_END_SCANS findLineEndSse2, findLineEndByWords
+#define HALVORN_NARROW_SCAN findLineEndSse2
+#define HALVORN_NARROW_SCANS findLineEndSse2, findLineEndByWords
 #else
-#define HALVORN_LINE_END_SCAN findLineEndByWords
-#define HALVORN_LINE_END_SCANS findLineEndByWords
+#define HALVORN_NARROW_SCAN findLineEndByWords
+#define HALVORN_NARROW_SCANS findLineEndByWords
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include "line_end_scan_avx2.h"
+#define HALVORN_WIDE_SCAN findLineEndAvx2
+#define HALVORN_WIDE_SCAN_RUNS (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0)
+// Marks a function built for the wide scan, with every call in it inlined so
+// that the scan is inlined too; it runs only where WIDESCANRUNS.
+#define HALVORN_WIDE_SCAN_CODE __attribute__((target("avx2"), flatten))
+#else
+#define HALVORN_WIDE_SCAN HALVORN_NARROW_SCAN
+#define HALVORN_WIDE_SCAN_RUNS false
+#define HALVORN_WIDE_SCAN_CODE
 #endif
 
 namespace halvorn {
 
-// The scan the line reader uses.
-inline const char* findLineEnd(const char* begin, const char* end) { return HALVORN_LINE_END_SCAN(begin, end); }
+// True when the wide scan runs on this processor; asked once, at start-up.
+inline const bool WIDESCANRUNS = HALVORN_WIDE_SCAN_RUNS;
 
-// Every fast scan built for this processor, the line reader's first; each
-// must agree with findLineEndByteByByte.
-inline constexpr LineEndScan FASTLINEENDSCANS[] = {HALVORN_LINE_END_SCANS};
+// Both scans as types, for loops built once for each: the line reader
+// passes over lines that cannot be records with the wide scan where it
+// runs, and reads records with the narrow one.
+struct NarrowLineEndScan {
+  static const char* find(const char* begin, const char* end) { return HALVORN_NARROW_SCAN(begin, end); }
+};
+struct WideLineEndScan {
+  HALVORN_WIDE_SCAN_CODE static const char* find(const char* begin, const char* end) {
+    return HALVORN_WIDE_SCAN(begin, end);
+  }
+};
+
+// Every fast scan that runs on this processor; each must agree with
+// findLineEndByteByByte.
+inline std::span<const LineEndScan> fastLineEndScans() {
+  static constexpr LineEndScan SCANS[] = {HALVORN_WIDE_SCAN, HALVORN_NARROW_SCANS};
+  return std::span<const LineEndScan>(SCANS).subspan(WIDESCANRUNS ? 0 : 1);
+}
 
 }  // namespace halvorn
 
-#undef HALVORN_LINE_END_SCAN
-#undef HALVORN_LINE_END_SCANS
+#undef HALVORN_NARROW_SCAN
+#undef HALVORN_NARROW_SCANS
+#undef HALVORN_WIDE_SCAN
+#undef HALVORN_WIDE_SCAN_RUNS

@@ -55,38 +55,60 @@ void LoaderState::READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
   }
 }
 
-void LoaderState::PASSLINES(FILESTATUS& FSTATUS) {
-  // Pointers and the count in locals: a file of comments passes through
-  // this loop, line after line, without a store to the state per line.
-  const char* const base = OBJECTBUFFER.data();
-  const char* const end = base + OBJECTEND;
-  const char* line = base + OBJECTPOS;
-  std::int32_t lines = RECNR;
+namespace {
+
+// Where a run of lines that cannot be records was left.
+struct PassedLines {
+  const char* line;    // the line the run stopped at
+  std::int32_t lines;  // RECNR so far
+  bool overflow;       // a line passed was longer than MAXLINE
+  bool lineLeft;       // `line` is counted but not yet passed
+};
+
+// Passes from `line`, counted as line `lines`, over every following line
+// that cannot be a record, while the lines lie whole in [line, end).
+// Pointers and the count in locals: a file of comments passes through this
+// loop, line after line, without a store to the state per line.
+template <class Scan>
+inline PassedLines passWholeLines(const char* line, const char* end, std::int32_t lines) {
   bool overflow = false;
-  bool lineLeft = false;  // `line` is counted but not yet passed
   while (true) {
-    const char* stop = findLineEnd(line, end);
+    const char* stop = Scan::find(line, end);
     // The line end, the LF of a CR LF and the next line's column 1 must lie
-    // in this block; where they may not, the line is read through below.
-    if (end - stop < 3) {
-      lineLeft = true;
-      break;
-    }
+    // in this block; where they may not, the line is read through after.
+    if (end - stop < 3) return {line, lines, overflow, true};
     overflow = overflow || stop - line > MAXLINE;
     const char lineEnd = *stop;
-    if (lineEnd == CTRLZ) {
-      line = stop;  // left unread: the file ends there
-      break;
-    }
+    // A Ctrl-Z is left unread: the file ends there.
+    if (lineEnd == CTRLZ) return {stop, lines, overflow, false};
     const char* next = stop + 1;
     if (lineEnd == '\r' && *next == '\n') ++next;
     line = next;
-    if (*next == 'P' || *next == CTRLZ) break;
+    if (*next == 'P' || *next == CTRLZ) return {line, lines, overflow, false};
     ++lines;
   }
-  OBJECTPOS = static_cast<std::size_t>(line - base);
-  RECNR = lines;
-  if (lineLeft && READTHROUGHLINE([](const char*, std::size_t) {}) > MAXLINE) overflow = true;
+}
+
+// The same loop built twice, the wide scan inlined into its own copy.
+PassedLines passWholeLinesNarrow(const char* line, const char* end, std::int32_t lines) {
+  return passWholeLines<NarrowLineEndScan>(line, end, lines);
+}
+HALVORN_WIDE_SCAN_CODE PassedLines passWholeLinesWide(const char* line, const char* end, std::int32_t lines) {
+  return passWholeLines<WideLineEndScan>(line, end, lines);
+}
+
+}  // namespace
+
+void LoaderState::PASSLINES(FILESTATUS& FSTATUS) {
+  const char* const base = OBJECTBUFFER.data();
+  const char* const end = base + OBJECTEND;
+  const char* const line = base + OBJECTPOS;
+  const PassedLines passed =
+      WIDESCANRUNS ? passWholeLinesWide(line, end, RECNR) : passWholeLinesNarrow(line, end, RECNR);
+  OBJECTPOS = static_cast<std::size_t>(passed.line - base);
+  RECNR = passed.lines;
+  bool overflow = passed.overflow;
+  if (passed.lineLeft && READTHROUGHLINE([](const char*, std::size_t) {}) > MAXLINE) overflow = true;
   if (overflow) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
 }
 
@@ -96,7 +118,9 @@ std::int64_t LoaderState::READTHROUGHLINE(Keep keep) {
   while (true) {
     const char* begin = OBJECTBUFFER.data() + OBJECTPOS;
     const char* end = OBJECTBUFFER.data() + OBJECTEND;
-    const char* stop = findLineEnd(begin, end);
+    // Records are short: the narrow scan, inlined, serves them as fast as
+    // the wide one would through a call.
+    const char* stop = NarrowLineEndScan::find(begin, end);
     const auto piece = static_cast<std::size_t>(stop - begin);
     keep(begin, piece);
     length += static_cast<std::int64_t>(piece);

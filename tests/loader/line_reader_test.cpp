@@ -171,7 +171,7 @@ TEST(LineReader, BothReadersAgreeWithTheReferenceOnGeneratedFiles) {
 // of a window at every alignment, and bytes biased toward line ends.
 TEST(LineEndScan, EveryFastScanAgreesWithTheByteLoop) {
   alignas(64) char buffer[512];
-  for (const LineEndScan scan : FASTLINEENDSCANS) {
+  for (const LineEndScan scan : fastLineEndScans()) {
     for (int value = 0; value < 256; ++value) {
       for (std::size_t begin = 0; begin < 64; ++begin) {
         for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
