@@ -45,3 +45,49 @@ __attribute__((target("avx2"))) inline const char* findLineEndAvx2(const char* b
 }
 
 }  // namespace halvorn
+
+namespace halvorn {
+
+// From `line`, the start of a line already counted that cannot be a record,
+// passes whole 64-byte windows while every line that starts in them has a
+// column 1 other than 'P', none is longer than MAXLINE and no window holds a
+// Ctrl-Z; adds the lines begun to `lines` and gives the start of the last of
+// them, where the reader goes on line by line. The starts of a window are
+// found and counted together, without a branch per line: a line starts after
+// an LF, and after a CR that no LF follows. The byte before `line` must be
+// readable (it is the previous line's end).
+__attribute__((target("avx2,popcnt"))) inline const char* passLinesAvx2(const char* line, const char* end,
+                                                                        std::int32_t maxLine, std::int32_t& lines) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i columnOneP = _mm256_set1_epi8('P');
+  const __m256i ctrlZ = _mm256_set1_epi8(CTRLZ);
+  const char* start = line;
+  // `line` itself starts the first window and is counted already.
+  std::uint64_t counted = ~std::uint64_t{1};
+  for (const char* p = line; end - p >= 64; p += 64) {
+    std::uint64_t starts = 0;
+    __m256i stops = _mm256_setzero_si256();
+    for (int half = 0; half < 64; half += 32) {
+      const __m256i bytes = avx2::load32(p + half);
+      const __m256i before = avx2::load32(p + half - 1);
+      const __m256i startHere = _mm256_or_si256(
+          _mm256_cmpeq_epi8(before, lf), _mm256_andnot_si256(_mm256_cmpeq_epi8(bytes, lf), _mm256_cmpeq_epi8(before, cr)));
+      stops = _mm256_or_si256(stops, _mm256_or_si256(_mm256_and_si256(startHere, _mm256_cmpeq_epi8(bytes, columnOneP)),
+                                                     _mm256_cmpeq_epi8(bytes, ctrlZ)));
+      starts |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(startHere))} << half;
+    }
+    starts &= counted;
+    if (_mm256_movemask_epi8(stops) != 0) break;
+    if (starts != 0) {
+      // The line before the first start here ends at least one byte before it.
+      if (p + std::countr_zero(starts) - start > maxLine + 1) break;
+      start = p + 63 - std::countl_zero(starts);
+      lines += std::popcount(starts);
+    }
+    counted = ~std::uint64_t{0};
+  }
+  return start;
+}
+
+}  // namespace halvorn

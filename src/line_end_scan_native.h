@@ -4,6 +4,7 @@
 // it, the word scan elsewhere. The one place that chooses.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "line_end_scan.h"
@@ -20,12 +21,15 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include "line_end_scan_avx2.h"
 #define HALVORN_WIDE_SCAN findLineEndAvx2
-#define HALVORN_WIDE_SCAN_RUNS (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0)
+#define HALVORN_WIDE_PASS passLinesAvx2
+#define HALVORN_WIDE_SCAN_RUNS \
+  (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0)
 // Marks a function built for the wide scan, with every call in it inlined so
 // that the scan is inlined too; it runs only where WIDESCANRUNS.
-#define HALVORN_WIDE_SCAN_CODE __attribute__((target("avx2"), flatten))
+#define HALVORN_WIDE_SCAN_CODE __attribute__((target("avx2,popcnt"), flatten))
 #else
 #define HALVORN_WIDE_SCAN HALVORN_NARROW_SCAN
+#define HALVORN_WIDE_PASS passNoLines
 #define HALVORN_WIDE_SCAN_RUNS false
 #define HALVORN_WIDE_SCAN_CODE
 #endif
@@ -35,15 +39,26 @@ namespace halvorn {
 // True when the wide scan runs on this processor; asked once, at start-up.
 inline const bool WIDESCANRUNS = HALVORN_WIDE_SCAN_RUNS;
 
+// Where no pass over many lines at once exists: none.
+inline const char* passNoLines(const char* line, const char*, std::int32_t, std::int32_t&) { return line; }
+
 // Both scans as types, for loops built once for each: the line reader
 // passes over lines that cannot be records with the wide scan where it
-// runs, and reads records with the narrow one.
+// runs, and reads records with the narrow one. `passMany` passes whole
+// windows of such lines at once where it can (see passLinesAvx2).
 struct NarrowLineEndScan {
   static const char* find(const char* begin, const char* end) { return HALVORN_NARROW_SCAN(begin, end); }
+  static const char* passMany(const char* line, const char* end, std::int32_t maxLine, std::int32_t& lines) {
+    return passNoLines(line, end, maxLine, lines);
+  }
 };
 struct WideLineEndScan {
   HALVORN_WIDE_SCAN_CODE static const char* find(const char* begin, const char* end) {
     return HALVORN_WIDE_SCAN(begin, end);
+  }
+  HALVORN_WIDE_SCAN_CODE static const char* passMany(const char* line, const char* end, std::int32_t maxLine,
+                                                     std::int32_t& lines) {
+    return HALVORN_WIDE_PASS(line, end, maxLine, lines);
   }
 };
 
@@ -60,3 +75,4 @@ inline std::span<const LineEndScan> fastLineEndScans() {
 #undef HALVORN_NARROW_SCANS
 #undef HALVORN_WIDE_SCAN
 #undef HALVORN_WIDE_SCAN_RUNS
+#undef HALVORN_WIDE_PASS

@@ -70,9 +70,12 @@ struct PassedLines {
 // Pointers and the count in locals: a file of comments passes through this
 // loop, line after line, without a store to the state per line.
 template <class Scan>
-inline PassedLines passWholeLines(const char* line, const char* end, std::int32_t lines) {
+inline PassedLines passWholeLines(const char* base, const char* line, const char* end, std::int32_t lines) {
   bool overflow = false;
   while (true) {
+    // Many lines at once where the scan can, and the byte before is in
+    // the block; the line it stops at is passed below.
+    if (line != base) line = Scan::passMany(line, end, MAXLINE, lines);
     const char* stop = Scan::find(line, end);
     // The line end, the LF of a CR LF and the next line's column 1 must lie
     // in this block; where they may not, the line is read through after.
@@ -90,11 +93,12 @@ inline PassedLines passWholeLines(const char* line, const char* end, std::int32_
 }
 
 // The same loop built twice, the wide scan inlined into its own copy.
-PassedLines passWholeLinesNarrow(const char* line, const char* end, std::int32_t lines) {
-  return passWholeLines<NarrowLineEndScan>(line, end, lines);
+PassedLines passWholeLinesNarrow(const char* base, const char* line, const char* end, std::int32_t lines) {
+  return passWholeLines<NarrowLineEndScan>(base, line, end, lines);
 }
-HALVORN_WIDE_SCAN_CODE PassedLines passWholeLinesWide(const char* line, const char* end, std::int32_t lines) {
-  return passWholeLines<WideLineEndScan>(line, end, lines);
+HALVORN_WIDE_SCAN_CODE PassedLines passWholeLinesWide(const char* base, const char* line, const char* end,
+                                                      std::int32_t lines) {
+  return passWholeLines<WideLineEndScan>(base, line, end, lines);
 }
 
 }  // namespace
@@ -104,7 +108,7 @@ void LoaderState::PASSLINES(FILESTATUS& FSTATUS) {
   const char* const end = base + OBJECTEND;
   const char* const line = base + OBJECTPOS;
   const PassedLines passed =
-      WIDESCANRUNS ? passWholeLinesWide(line, end, RECNR) : passWholeLinesNarrow(line, end, RECNR);
+      WIDESCANRUNS ? passWholeLinesWide(base, line, end, RECNR) : passWholeLinesNarrow(base, line, end, RECNR);
   OBJECTPOS = static_cast<std::size_t>(passed.line - base);
   RECNR = passed.lines;
   bool overflow = passed.overflow;

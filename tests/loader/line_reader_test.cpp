@@ -167,6 +167,33 @@ TEST(LineReader, BothReadersAgreeWithTheReferenceOnGeneratedFiles) {
   }
 }
 
+// Long runs of lines that cannot be records, as comments fill an object
+// file, with a record now and then: the reader passes such runs many lines
+// at a time, and must stop exactly at a record, at a Ctrl-Z, at a line
+// longer than MAXLINE and at the end of a block, whatever the line ends.
+TEST(LineReader, PassesRunsOfCommentLinesLikeTheReference) {
+  const char* const lineEnds[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r"};
+  std::mt19937 random(21);
+  for (int file = 0; file < 120; ++file) {
+    std::string bytes;
+    const std::size_t size = 2000 + random() % 20000;
+    while (bytes.size() < size) {
+      const unsigned pick = random() % 100;
+      // Mostly comment text; lengths near MAXLINE often, empty lines too.
+      std::size_t length = pick < 10 ? 130 + random() % 6 : pick < 15 ? 0 : random() % 120;
+      std::string text(length, ';');
+      for (char& c : text) c = "; abcxyz\t\x80p"[random() % 13];
+      if (pick >= 97) text = "P1" + text;  // a record now and then
+      bytes += text + lineEnds[random() % (file % 2 == 0 ? 3 : 6)];
+    }
+    if (file % 8 == 5) bytes[random() % bytes.size()] = 26;
+    for (std::size_t block : {std::size_t{1}, std::size_t{64} + file % 64, std::size_t{4096}, std::size_t{65536}}) {
+      SCOPED_TRACE(::testing::Message() << "file " << file << ", blocks of " << block);
+      ASSERT_EQ(testing::readAll(Reader::GetLine, bytes, block), expectedLines(Reader::GetLine, bytes));
+    }
+  }
+}
+
 // Every fast scan against the byte loop: each byte value in every position
 // of a window at every alignment, and bytes biased toward line ends.
 TEST(LineEndScan, EveryFastScanAgreesWithTheByteLoop) {
