@@ -182,7 +182,7 @@ TEST(LineReader, PassesRunsOfCommentLinesLikeTheReference) {
       // Mostly comment text; lengths near MAXLINE often, empty lines too.
       std::size_t length = pick < 10 ? 130 + random() % 6 : pick < 15 ? 0 : random() % 120;
       std::string text(length, ';');
-      for (char& c : text) c = "; abcxyz\t\x80p"[random() % 13];
+      for (char& c : text) c = "; abcxyz\t\x80p"[random() % 11];
       if (pick >= 97) text = "P1" + text;  // a record now and then
       bytes += text + lineEnds[random() % (file % 2 == 0 ? 3 : 6)];
     }
