@@ -75,6 +75,13 @@ ratio() {
     awk -F, -v a="$a" -v b="$b" 'NR == a + 1 { ta = $4 } NR == b + 1 { tb = $4 } END { printf "%.4f\n", ta / tb }' "$csv"
   done | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+# ratio_range NAME ROW_A ROW_B: the smallest and the largest of the rounds' ratios.
+ratio_range() {
+  local name=$1 a=$2 b=$3
+  for csv in "$name".*.csv; do
+    awk -F, -v a="$a" -v b="$b" 'NR == a + 1 { ta = $4 } NR == b + 1 { tb = $4 } END { printf "%.4f\n", ta / tb }' "$csv"
+  done | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f to %.2f", lo, hi }'
+}
 # median_ms NAME ROW: the command's median time over the rounds, milliseconds.
 median_ms() {
   local name=$1 row=$2
@@ -150,6 +157,7 @@ met() {
 
 # --- Windows build under Wine, when there is one ------------------------------
 wine_line=""
+wine_runs=""
 exe=$root/build-windows/halvornbinloader.exe
 if [ -f "$exe" ] && command -v wine >/dev/null && command -v x86_64-w64-mingw32-gcc >/dev/null; then
   x86_64-w64-mingw32-gcc -O2 -o floor.exe "$root/bench/floor.c"
@@ -158,7 +166,9 @@ if [ -f "$exe" ] && command -v wine >/dev/null && command -v x86_64-w64-mingw32-
   cmp -s full.bin full.expected.bin || fail "Windows loader image of full.obj"
   time_case wine 30 "wine floor.exe" "wine halvornbinloader.exe full.obj 0"
   wine_ratio=$(ratio wine 2 1)
-  wine_line="| full image under Wine / trivial Windows program | $wine_ratio | <= 1.0 | $(met "$wine_ratio" 1.0) |"
+  wine_line="| full image under Wine / trivial Windows program (rounds: $(ratio_range wine 2 1)) | $wine_ratio | <= 1.0 | $(met "$wine_ratio" 1.0) |"
+  wine_runs="| trivial Windows program under Wine | $(median_ms wine 1) | | | |
+| loader under Wine, full image | $(median_ms wine 2) | | | |"
 fi
 
 # --- report ------------------------------------------------------------------
@@ -200,6 +210,7 @@ large_wc=$(ratio large 1 2)
   echo "| loader, tiny object | $(median_ms tiny 2) | $faults_tiny | $calls_tiny | $ins_tiny |"
   echo "| loader, 1 GiB object file | $(median_ms large 1) | $faults_large | $calls_large | $ins_large |"
   echo "| wc -l, 1 GiB object file | $(median_ms large 2) | $faults_wc | $calls_wc | $ins_wc |"
+  [ -z "$wine_runs" ] || echo "$wine_runs"
   echo
   echo "The 1 GiB object file holds $lines_large lines: $(awk -v i="$ins_large" -v n="$lines_large" 'BEGIN { printf "%.1f", i / n }') instructions per line"
   echo "for the loader, $(awk -v i="$ins_wc" -v n="$lines_large" 'BEGIN { printf "%.1f", i / n }') for wc -l. Instructions for comparison:"
