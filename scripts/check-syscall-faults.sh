@@ -12,6 +12,7 @@ set -euo pipefail
 # The message that each errno must end in, through its Windows code. ESTALE
 # stands for every errno without a code of its own: general failure.
 # retval=0 is no errno but a write that takes nothing and names no failure.
+# EINTR, for reads and writes only, must leave no trace at all.
 expectedMessage() {
   case "$1" in
     ENOENT) echo "File not found" ;;                          # 2
@@ -94,7 +95,12 @@ checkCase() { # run call occurrence kind errno
   local error
   error=$(cat "$directory.err"; echo .)
   error=${error%.}
-  if [ "$kind" = exists ]; then
+  if [ "$errno" = EINTR ]; then
+    # An interrupted read or write is made again: the run is a clean one.
+    [ "$status" = 0 ] || problems+=("exit status $status, expected 0")
+    [ -z "$error" ] || problems+=("standard error: $error")
+    cmp -s "$directory.out" "$clean.out" || problems+=("standard output differs from a clean run's")
+  elif [ "$kind" = exists ]; then
     # The existence test failing is a missing object file, whatever the cause.
     [ "$status" = 1 ] || problems+=("exit status $status, expected 1")
     [ -z "$error" ] || problems+=("standard error: $error")
@@ -120,12 +126,14 @@ checkCase() { # run call occurrence kind errno
   cmp -s "$directory/$(basename "$object")" "$object" || problems+=("the object file changed")
   local output
   for output in "$base.bin" "$base.proc"; do
-    if ! cmp -s "$directory/$output" <(earlierContent "$output") && ! isPrefixOf "$directory/$output" "$clean/$output"; then
+    if [ "$errno" = EINTR ]; then
+      cmp -s "$directory/$output" "$clean/$output" || problems+=("$output differs from a clean run's")
+    elif ! cmp -s "$directory/$output" <(earlierContent "$output") && ! isPrefixOf "$directory/$output" "$clean/$output"; then
       problems+=("$output holds neither its earlier content nor a prefix of its bytes")
     fi
   done
   local left
-  left=$(cd "$directory" && ls -A | sort | tr '\n' ' ')
+  left=$(find "$directory" -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
   [ "$left" = "$(printf '%s\n' "$(basename "$object")" "$base.bin" "$base.proc" | sort | tr '\n' ' ')" ] ||
     problems+=("files left: $left")
 
@@ -233,7 +241,12 @@ for run in named typed large; do
   done
   echo "$run: $(cut -d' ' -f1 "$SCRATCH/clean/$run.calls" | sort | uniq -c | awk '{printf "%s%s×%s", (NR > 1 ? ", " : ""), $2, $1}')"
   while read -r call when kind; do
-    for errno in $ERRNOS $([ "$call" = write ] && echo retval=0); do
+    extra=""
+    case $call in
+      read*) extra=EINTR ;;
+      write*) extra="EINTR retval=0" ;;
+    esac
+    for errno in $ERRNOS $extra; do
       echo "$run $call $when $kind $errno" >>"$SCRATCH/cases.list"
     done
   done <"$SCRATCH/clean/$run.calls"
