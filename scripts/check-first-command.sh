@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the README's first command, exactly as it stands there, on a fresh
 # copy of the tracked files: it must print the example's load report from a
-# statically linked program. Prints the command's wall time.
+# statically linked program, and build nothing else; the build then installs
+# where the README says. Prints the command's wall time.
 #
 #   scripts/check-first-command.sh     (under taskset -c 0,1 for two cores)
 set -euo pipefail
@@ -30,4 +31,11 @@ if [ "$(uname -s)" = Linux ]; then
     { file -L build/halvornbinloader; echo "the README's first command built a dynamically linked program" >&2; exit 1; }
 fi
 [ ! -e build/tests ] || { echo "the README's first command built the tests" >&2; exit 1; }
+
+# The README's install from source, to another place.
+cmake --install build --prefix "$scratch/prefix" >/dev/null
+for file in bin/halvornbinloader share/man/man1/halvornbinloader.1.gz share/doc/halvornbinloader/README.md \
+            share/doc/halvornbinloader/object-format.md share/doc/halvornbinloader/examples/prog.obj; do
+  [ -f "$scratch/prefix/$file" ] || { echo "cmake --install put no $file under the prefix" >&2; exit 1; }
+done
 printf "README's first command: %d.%03d s wall time on %s cores\n" $((elapsed / 1000)) $((elapsed % 1000)) "$(nproc)"
