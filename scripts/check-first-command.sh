@@ -15,7 +15,11 @@ command=$(awk '/^## Build and run/ { section = 1 } section && /^```sh/ { block =
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-git ls-files -z | xargs -0 cp --parents -t "$scratch"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z | xargs -0 cp --parents -t "$scratch"
+else
+  tar -c --exclude='./build*' --exclude='./examples/*.bin' --exclude='./examples/*.proc' . | tar -x -C "$scratch"
+fi
 cd "$scratch"
 
 started=$(date +%s%N)
