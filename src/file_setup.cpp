@@ -20,6 +20,12 @@ void LoaderState::OPENFILES() {
     WRITETEXT("Filename to load> ");
     FILENAME = READNAME();
   }
+  // The argument is a file name first: only a switch that names no file
+  // asks about the program itself.
+  if (count == 1 && ISINFOSWITCH(FILENAME) && !OS.fileExists(FILENAME)) {
+    if (FILENAME == "--version") SHOWVERSION();
+    SHOWUSAGE();
+  }
 
   // The address is read only when it is the one argument after the name.
   LDADDR = DEFAULTKIM;

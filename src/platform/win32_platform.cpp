@@ -15,6 +15,9 @@ namespace {
 // A NUL byte would reach the system as a shorter, different name.
 constexpr SystemCode INVALIDNAME = ERROR_INVALID_NAME;
 
+// "?" is no character of a file name, so "/?" can only be the usual switch.
+constexpr std::string_view HELPSWITCHES[] = {"/?"};
+
 // The most one ReadFile or WriteFile call is asked to move.
 constexpr std::size_t MAXBLOCK = std::size_t{1} << 30;
 
@@ -140,6 +143,7 @@ class Win32Platform final : public Platform {
     return splitCommandLine(line != nullptr ? line : "");
   }
   std::string_view pathSeparators() const override { return "\\/:"; }
+  std::span<const std::string_view> otherHelpSwitches() const override { return HELPSWITCHES; }
 
   IoResult writeStandardOutput(std::string_view bytes) override {
     IoResult written = writeOnce(output_, bytes);
