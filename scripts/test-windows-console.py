@@ -150,7 +150,7 @@ class Screen:
             for j in range(self.column, min(len(line), self.column + max(first, 1))):
                 line[j] = " "
         else:
-            raise RuntimeError("the screen model does not know %r" % sequence)
+            raise Failure("the screen model does not know %r" % sequence)
 
     def text(self):
         rows = ["".join(line).rstrip() for line in self.lines]
