@@ -46,7 +46,7 @@ void LoaderState::OPENFILES() {
   if (object.code != 0) SYSTEMERROR(object.code);
   OBJECTFILE = object.handle;
 
-  const std::string base = outputBaseName(FILENAME, OS.pathSeparators());
+  const std::string base = outputBaseName(FILENAME, OS.pathSeparators(), OS.leadBytes());
   BINFILENAME = base + ".bin";
   BINFILE = CREATEOUTPUT(BINFILENAME);
   PROCFILENAME = base + ".proc";
