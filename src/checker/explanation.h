@@ -16,7 +16,8 @@ namespace halvorn::checker {
 enum class Field : std::uint8_t { COUNT, DATABYTE, CHECKSUM, OFFSET, VALUE, NUMBER, NAME };
 
 enum class FaultKind : std::uint8_t {
-  NOTHEX,            // a field character that is no hexadecimal digit: `value` its code
+  NOTHEX,            // a field character that is no hexadecimal digit: `value` its code; in the
+                     // checksum field, `limit` the checksum the fields give
   CUTSHORT,          // the line ends inside the record: `value` columns needed, `limit` held
   COUNTZERO,         // a code record count of 0: the count is its own checksum field
   COUNTTOOLARGE,     // a count whose checksum lies past the line buffer: `value` the count, `limit` the largest
@@ -50,7 +51,8 @@ struct RecordExplanation {
   std::int32_t lastAddress = -1;  // the last one it writes
   std::array<std::uint8_t, MAXDATABYTES> bytes{};  // data bytes, or a fix-up value high byte first
   std::int32_t byteCount = 0;
-  bool decoded = false;  // every field is hexadecimal and within the line
+  bool fieldsRead = false;  // every field before the checksum is hexadecimal and within the line
+  bool decoded = false;     // the checksum field too
   // Procedure entry records only.
   std::int32_t entryNumber = -1;  // -1 where the number field is not hexadecimal
   std::array<char, NAMELENGTH> entryName{};

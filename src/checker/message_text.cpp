@@ -55,7 +55,7 @@ void appendRange(std::string& out, std::int64_t first, std::int64_t last) {
 }
 
 void appendCodeSummary(std::string& out, const RecordExplanation& record) {
-  if (!record.decoded) {
+  if (!record.fieldsRead) {
     out += "P1 code record";
     if (record.address >= 0) {
       out += " at ";
@@ -113,7 +113,7 @@ void appendRecordSummary(std::string& out, const RecordExplanation& record) {
   switch (record.type) {
     case '1': appendCodeSummary(out, record); break;
     case '2':
-      if (!record.decoded) {
+      if (!record.fieldsRead) {
         out += "P2 fix-up record";
         break;
       }
@@ -124,7 +124,7 @@ void appendRecordSummary(std::string& out, const RecordExplanation& record) {
       appendRange(out, record.address, record.lastAddress);
       break;
     case '4':
-      if (!record.decoded) {
+      if (!record.fieldsRead) {
         out += "P4 procedure entry record";
         break;
       }
@@ -146,6 +146,10 @@ void appendFaultText(std::string& out, const Fault& fault) {
       out += " in ";
       appendField(out, fault);
       out += " is not a hexadecimal digit";
+      if (fault.field == Field::CHECKSUM) {
+        out += "; the fields give $";
+        appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
+      }
       break;
     case FaultKind::CUTSHORT:
       out += "record cut short: it needs ";

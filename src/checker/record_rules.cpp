@@ -34,6 +34,13 @@ std::int32_t readField(const LoaderState& state, std::int32_t column, std::int32
   return hexPairValue(state.LINE.data() + column);
 }
 
+// The checksum the fields give, for a record whose checksum field is bad.
+void expectChecksum(std::int32_t sum, RecordExplanation& record) {
+  record.checksumExpected = checksumFor(sum);
+  Fault& fault = record.faults[static_cast<std::size_t>(record.faultCount - 1)];
+  if (fault.kind == FaultKind::NOTHEX) fault.limit = record.checksumExpected;
+}
+
 void checkSum(std::int32_t sum, std::int32_t found, std::int32_t column, RecordExplanation& record) {
   record.checksumFound = found;
   record.checksumExpected = checksumFor(sum);
@@ -67,11 +74,14 @@ void explainCode(const LoaderState& state, std::int32_t pcBefore, RecordExplanat
     }
     if (record.byteCount > 0) record.lastAddress = pcBefore + record.byteCount - 1;
     if (fieldsRead) {
+      record.fieldsRead = true;
       const std::int32_t column = 2 * count + 3;
       const std::int32_t found = readField(state, column, needed, Field::CHECKSUM, 0, record);
       if (found >= 0) {
         record.decoded = true;
         checkSum(sum, found, column, record);
+      } else {
+        expectChecksum(sum, record);
       }
     }
   }
@@ -87,17 +97,23 @@ void explainFixup(const LoaderState& state, RecordExplanation& record) {
   const std::int32_t low = high < 0 ? -1 : readField(state, 5, NEEDED, Field::OFFSET, 1, record);
   const std::int32_t valueHigh = low < 0 ? -1 : readField(state, 7, NEEDED, Field::VALUE, 0, record);
   const std::int32_t valueLow = valueHigh < 0 ? -1 : readField(state, 9, NEEDED, Field::VALUE, 1, record);
-  const std::int32_t found = valueLow < 0 ? -1 : readField(state, FIXUPCHECKSUM, NEEDED, Field::CHECKSUM, 0, record);
-  if (found < 0) return;
-  record.decoded = true;
+  if (valueLow < 0) return;
+  record.fieldsRead = true;
   const std::int32_t at = high * 256 + low + state.LDADDR;
   record.address = at;
   record.lastAddress = at + 1;
   record.bytes[0] = static_cast<std::uint8_t>(valueHigh);
   record.bytes[1] = static_cast<std::uint8_t>(valueLow);
   record.byteCount = 2;
+  const std::int32_t sum = high + low + valueHigh + valueLow;
+  const std::int32_t found = readField(state, FIXUPCHECKSUM, NEEDED, Field::CHECKSUM, 0, record);
+  if (found < 0) {
+    expectChecksum(sum, record);
+    return;
+  }
+  record.decoded = true;
   if (at + 1 > MAXSTORE) record.addFault({FaultKind::OUTSIDESTORE, Field::OFFSET, 0, 3, at + 1, MAXSTORE});
-  checkSum(high + low + valueHigh + valueLow, found, FIXUPCHECKSUM, record);
+  checkSum(sum, found, FIXUPCHECKSUM, record);
 }
 
 void explainEntry(const LoaderState& state, RecordExplanation& record) {
@@ -113,11 +129,15 @@ void explainEntry(const LoaderState& state, RecordExplanation& record) {
     record.addFault({FaultKind::CUTSHORT, Field::NAME, 0, state.LINELENGTH + 1, NEEDED, state.LINELENGTH});
     return;
   }
-  const std::int32_t found = readField(state, ENTRYCHECKSUM, NEEDED, Field::CHECKSUM, 0, record);
-  if (found < 0) return;
-  record.decoded = true;
+  record.fieldsRead = true;
   std::int32_t sum = number;
   for (const char c : record.entryName) sum += static_cast<unsigned char>(c);
+  const std::int32_t found = readField(state, ENTRYCHECKSUM, NEEDED, Field::CHECKSUM, 0, record);
+  if (found < 0) {
+    expectChecksum(sum, record);
+    return;
+  }
+  record.decoded = true;
   if (number > MAXPROC) record.addFault({FaultKind::PROCEDURETOOHIGH, Field::NUMBER, 0, FIRSTFIELD, number, MAXPROC});
   checkSum(sum, found, ENTRYCHECKSUM, record);
 }
