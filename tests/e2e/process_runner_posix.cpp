@@ -68,7 +68,7 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
     outputFd = pipeFds[1];
   }
 
-  std::vector<std::string> argv = {HALVORN_LOADER_PATH};
+  std::vector<std::string> argv = {options.program.value_or(HALVORN_LOADER_PATH)};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> argp;
   for (std::string& argument : argv) argp.push_back(argument.data());
