@@ -27,10 +27,11 @@ class RandomObjects {
   }
 
   std::int32_t address() {
-    switch (below(4)) {
+    switch (below(5)) {
       case 0: return 0x2FA3;
       case 1: return 0xFFFF - below(80);  // near the top, where the store check bites
-      case 2: return below(64);
+      case 2: return 0xFFD7 - below(6);   // a few bytes below the last PC allowed
+      case 3: return below(64);
       default: return below(65536);
     }
   }
