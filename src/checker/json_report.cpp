@@ -31,6 +31,7 @@ void appendEntry(std::string& out, std::int64_t number, bool numbered, const std
 void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   firstRecord_ = true;
   warnings_.clear();
+  warnings_.reserve(WARNINGLIMIT);  // once: the capacity stays from file to file
   warningsLeftOut_ = 0;
   text_ = "{\"file\":";
   appendJsonText(text_, file);

@@ -17,7 +17,7 @@ class JsonReport final : public Report {
  public:
   static constexpr std::size_t WARNINGLIMIT = 10000;
 
-  explicit JsonReport(OutputBuffer& out) : out_(out) { warnings_.reserve(WARNINGLIMIT); }
+  explicit JsonReport(OutputBuffer& out) : out_(out) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record) override;

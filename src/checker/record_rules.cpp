@@ -64,7 +64,7 @@ void explainCode(const LoaderState& state, std::int32_t pcBefore, RecordExplanat
     const std::int32_t needed = 2 * count + 4;
     std::int32_t sum = count;
     bool fieldsRead = true;
-    for (std::int32_t k = 1; k <= count - 1 && fieldsRead; ++k) {
+    for (std::int32_t k = 1; k <= count - 1; ++k) {
       const std::int32_t byte = readField(state, 2 * k + 3, needed, Field::DATABYTE, k, record);
       fieldsRead = byte >= 0;
       if (!fieldsRead) break;
