@@ -47,16 +47,11 @@ inline constexpr std::array<std::uint8_t, 32> LASTSET = {0,    0,    0,    0,   
                                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-}  // namespace hexfieldssse2
-
-// The same result as decodeHexFieldsOneByOne, reading no character outside
-// the 2 * count at `text`. Fewer than eight fields go one by one. When a
-// character is no digit the run is decoded again one by one: such a record
-// fails, and the slow way then gives its bytes and sum exactly.
-inline HexFields decodeHexFieldsSse2(const char* text, std::size_t count, std::uint8_t* bytes) {
-  using hexfieldssse2::decodeEight;
-  using hexfieldssse2::EightFields;
-  if (count < 8) return decodeHexFieldsOneByOne(text, count, bytes);
+// Eight fields per step, then the last eight again for a run that is no
+// multiple of eight: of those only the new ones are summed (their bytes are
+// written twice, the same). `valid` false leaves bytes and sum to be found
+// one by one. Needs eight fields or more.
+inline HexFields decodeDigits(const char* text, std::size_t count, std::uint8_t* bytes) {
   const __m128i zero = _mm_setzero_si128();
   __m128i sums = zero;  // two partial sums, one per 64-bit half
   __m128i digits = _mm_cmpeq_epi8(zero, zero);
@@ -77,19 +72,27 @@ inline HexFields decodeHexFieldsSse2(const char* text, std::size_t count, std::u
     done += 8;
   }
   if (const std::size_t rest = count - done; rest != 0) {
-    // The last eight fields, some of them decoded already: those are
-    // written again with the same bytes, and only the new ones summed.
     const std::size_t last = count - 8;
     const EightFields eight = decodeEight(text + 2 * last);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + last), _mm_packus_epi16(eight.values, eight.values));
-    const __m128i fresh =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(hexfieldssse2::LASTSET.data() + 2 * rest));
+    const __m128i fresh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LASTSET.data() + 2 * rest));
     sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(eight.values, fresh), zero));
     digits = _mm_and_si128(digits, eight.digits);
   }
-  if (_mm_movemask_epi8(digits) != 0xFFFF) return decodeHexFieldsOneByOne(text, count, bytes);
   const __m128i total = _mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums));
-  return {_mm_cvtsi128_si32(total), true};
+  return {_mm_cvtsi128_si32(total), _mm_movemask_epi8(digits) == 0xFFFF};
+}
+
+}  // namespace hexfieldssse2
+
+// The same result as decodeHexFieldsOneByOne, reading no character outside
+// the 2 * count at `text`. Fewer than eight fields go one by one; a run
+// with a character that is no digit is decoded again one by one: such a
+// record fails, and the slow way then gives its bytes and sum exactly.
+inline HexFields decodeHexFieldsSse2(const char* text, std::size_t count, std::uint8_t* bytes) {
+  if (count < 8) return decodeHexFieldsOneByOne(text, count, bytes);
+  const HexFields fields = hexfieldssse2::decodeDigits(text, count, bytes);
+  return fields.valid ? fields : decodeHexFieldsOneByOne(text, count, bytes);
 }
 
 }  // namespace halvorn
