@@ -24,12 +24,11 @@ struct HexFieldsDecode {
 #if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
 // SSE2 is part of every x86-64 processor; AVX2 is asked for at run time.
 // GCC and Clang compile the AVX2 functions alone for it.
+#include "avx2_check.h"
 #include "hex_fields_avx2.h"
 #include "hex_fields_sse2.h"
 
 namespace halvorn {
-
-inline bool processorHasAvx2() { return __builtin_cpu_supports("avx2"); }
 
 inline HexFields decodeHexFields(const char* text, std::size_t count, std::uint8_t* bytes) {
   if (count >= 16 && processorHasAvx2()) return decodeHexFieldsAvx2(text, count, bytes);
