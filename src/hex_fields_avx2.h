@@ -50,7 +50,7 @@ HALVORN_AVX2 inline SixteenFields decodeSixteen(const char* text) {
   return {values, _mm256_and_si256(highClass, lowClass)};
 }
 
-// The sixteen bytes of `fields`, in order.
+// The sixteen field bytes of `values`, in order.
 HALVORN_AVX2 inline __m128i packSixteen(__m256i values) {
   return _mm_packus_epi16(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
 }
