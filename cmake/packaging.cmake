@@ -12,8 +12,11 @@ checks every record, and writes the program's memory image and its
 procedure address table for the target machine.
 .
 The first record that fails its check stops the load, so a wrong image is
-never written. The package holds the manual page, the object file format
-reference and example object files with their expected results.]=])
+never written. halvornobjcheck reads object files exactly as the loader
+does and explains every record: the column of a fault, the checksum a
+record should have, and the loader's verdict. The package holds both
+programs, their manual pages, the object file format reference and example
+object files with their expected results.]=])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
