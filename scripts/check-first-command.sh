@@ -38,7 +38,8 @@ fi
 
 # The README's install from source, to another place.
 cmake --install build --prefix "$scratch/prefix" >/dev/null
-for file in bin/halvornbinloader share/man/man1/halvornbinloader.1.gz share/doc/halvornbinloader/README.md \
+for file in bin/halvornbinloader share/man/man1/halvornbinloader.1.gz bin/halvornobjcheck \
+            share/man/man1/halvornobjcheck.1.gz share/doc/halvornbinloader/README.md \
             share/doc/halvornbinloader/object-format.md share/doc/halvornbinloader/examples/prog.obj; do
   [ -f "$scratch/prefix/$file" ] || { echo "cmake --install put no $file under the prefix" >&2; exit 1; }
 done
