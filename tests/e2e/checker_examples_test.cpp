@@ -14,27 +14,10 @@
 #include "checker/json_text.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
+#include "shipped_examples.h"
 
 namespace halvorn::testing {
 namespace {
-
-const std::filesystem::path EXAMPLES = HALVORN_EXAMPLES_DIR;
-
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-std::vector<std::string> exampleNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES)) {
-    if (entry.path().extension() == ".obj") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The loader's expected standard output as the JSON array of its lines.
 std::string loaderOutputJson(const std::string& stdoutBytes) {
@@ -102,11 +85,7 @@ TEST_P(CheckedExample, AgreesWithTheLoadersExpectedResults) {
   EXPECT_EQ(filesIn(directory()), std::vector<std::string>{object});
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, CheckedExample, ::testing::ValuesIn(exampleNames()), [](const auto& info) {
-  std::string test = info.param;
-  std::replace(test.begin(), test.end(), '-', '_');
-  return test;
-});
+INSTANTIATE_TEST_SUITE_P(Shipped, CheckedExample, ::testing::ValuesIn(exampleNames()), exampleTestName);
 
 class CheckerProcess : public ScratchDirectoryTest {};
 
