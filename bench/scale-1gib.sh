@@ -31,7 +31,7 @@ comments() { (set +o pipefail; yes "$comment"$'\r' | head -n "$half"); }  # yes 
 printf '%s%s' "$records1" "$records2" >"$work/small.obj"
 size=$(stat -c %s "$work/big.obj")
 
-(cd "$work" && "$loader" small.obj >small.out)
+(cd "$work" && /usr/bin/time -v -o small-time.txt "$loader" small.obj >small.out)
 (cd "$work" && /usr/bin/time -v -o time.txt "$loader" big.obj >big.out)
 
 # The comment lines must change nothing but the name in the final report.
@@ -47,5 +47,6 @@ rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
 echo "object file: $size bytes"
 echo "wall time:   $wall"
 echo "peak RSS:    $rss KiB"
+echo "peak RSS of the same records without the comment lines: $(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/small-time.txt") KiB"
 echo "date:        $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "cores:       $(nproc)"

@@ -4,8 +4,19 @@ set(CPACK_PACKAGE_NAME halvornbinloader)
 set(CPACK_PACKAGE_VENDOR "The Halvorn project developers")
 set(CPACK_PACKAGE_CONTACT "The Halvorn project developers <halvorn@example.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "binary loader of the Halvorn programming system")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Reads a Halvorn object file (text lines of hexadecimal records: code bytes, 16-bit fix-ups and procedure entry points, each closed by a checksum), checks every record, and writes the program's memory image and its procedure address table for the target machine.")
+# Lines within 80 columns, as Debian's control files want them.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Reads a Halvorn object file (text lines of hexadecimal records: code bytes,
+16-bit fix-ups and procedure entry points, each closed by a checksum),
+checks every record, and writes the program's memory image and its
+procedure address table for the target machine.
+.
+The first record that fails its check stops the load, so a wrong image is
+never written. halvornobjcheck reads object files exactly as the loader
+does and explains every record: the column of a fault, the checksum a
+record should have, and the loader's verdict. The package holds both
+programs, their manual pages, the object file format reference and example
+object files with their expected results.]=])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)

@@ -5,6 +5,6 @@ execute_process(
   OUTPUT_VARIABLE rendered
   ERROR_VARIABLE warnings
   RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR NOT warnings STREQUAL "" OR NOT rendered MATCHES "HALVORNBINLOADER\\(1\\)")
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "" OR NOT rendered MATCHES "${TITLE}\\(1\\)")
   message(FATAL_ERROR "groff -man -ww on ${PAGE} (status ${status}):\n${warnings}")
 endif()

@@ -18,3 +18,5 @@ trap 'wineserver -k && wineserver -w || true' EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 cmake --workflow --preset windows
+# The console code-page conversions at a real console, on a pseudo-terminal.
+scripts/test-windows-console.py

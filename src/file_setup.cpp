@@ -20,6 +20,12 @@ void LoaderState::OPENFILES() {
     WRITETEXT("Filename to load> ");
     FILENAME = READNAME();
   }
+  // The argument is a file name first: only a switch that names no file
+  // asks about the program itself.
+  if (count == 1 && ISINFOSWITCH(FILENAME) && !OS.fileExists(FILENAME)) {
+    if (FILENAME == "--version") SHOWVERSION();
+    SHOWUSAGE();
+  }
 
   // The address is read only when it is the one argument after the name.
   LDADDR = DEFAULTKIM;
@@ -40,7 +46,7 @@ void LoaderState::OPENFILES() {
   if (object.code != 0) SYSTEMERROR(object.code);
   OBJECTFILE = object.handle;
 
-  const std::string base = outputBaseName(FILENAME, OS.pathSeparators());
+  const std::string base = outputBaseName(FILENAME, OS.pathSeparators(), OS.leadBytes());
   BINFILENAME = base + ".bin";
   BINFILE = CREATEOUTPUT(BINFILENAME);
   PROCFILENAME = base + ".proc";

@@ -25,6 +25,7 @@ constexpr std::int32_t STACKMIN = 40;       // store positions kept free above t
 
 // Exit statuses of a run.
 constexpr int EXITLOADED = 0;      // both output files written
+constexpr int EXITANSWERED = 0;    // --help or --version answered
 constexpr int EXITREFUSED = 1;     // loading error, missing object file, bad load address
 constexpr int EXITINOUTERROR = 217;  // an input/output operation failed
 
@@ -198,6 +199,11 @@ class LoaderState {
   FileHandle CREATEOUTPUT(const std::string& name);
   // Reads the typed object file name from standard input.
   std::string READNAME();
+  // True when the lone argument asks for the usage or the version.
+  bool ISINFOSWITCH(const std::string& argument) const;
+  // Write the usage or the version line and end the run.
+  [[noreturn]] void SHOWUSAGE();
+  [[noreturn]] void SHOWVERSION();
   // Writes the failure report and ends the run with its exit status.
   [[noreturn]] void REPORTFAILURE(std::uintptr_t codeAddress, std::uint32_t errorNumber);
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "code_page_932.h"
+
 namespace halvorn {
 namespace {
 
@@ -32,8 +36,38 @@ TEST(BaseName, StopsAtTheFirstDotOfTheLastComponent) {
   };
   for (const BaseNameCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(outputBaseName(c.name, c.separators), c.base);
+    EXPECT_EQ(outputBaseName(c.name, c.separators, ""), c.base);
   }
+}
+
+TEST(BaseName, StepsOverTwoByteCharactersWhole) {
+  const std::string leads = testing::codePage932LeadBytes();
+  const std::string table = testing::TRAIL5C;  // one character, its second byte that of "\"
+  const struct {
+    std::string name;
+    std::string base;
+  } cases[] = {
+      {table + ".obj", table},
+      // Split by bytes, these would lose the first "." or find none.
+      {"a." + table + ".obj", "a"},
+      {"x.y" + table + "z", "x"},
+      {"dir\\a." + table + ".obj", "dir\\a"},
+      // In a directory part, followed by a real separator.
+      {table + ".d\\a." + table + ".obj", table + ".d\\a"},
+      {"d" + table + "\\p.obj", "d" + table + "\\p"},
+      // A lead byte at the end has no second byte to take.
+      {"prog.o\x95", "prog"},
+      {"a.b\\\x95", "a.b\\\x95"},
+      // $B1 is a character of its own, so the "\" after it is a separator.
+      {"a.\xB1\\x", "a.\xB1\\x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(outputBaseName(c.name, "\\/:", leads), c.base);
+  }
+  // Without lead bytes a name is split byte by byte, as on POSIX.
+  EXPECT_EQ(outputBaseName("a." + table + ".obj", "\\/:", ""), "a." + table);
+  EXPECT_EQ(outputBaseName("a." + table + ".obj", "/", ""), "a");
 }
 
 }  // namespace

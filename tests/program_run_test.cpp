@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "code_page_932.h"
 #include "record_builders.h"
 
 namespace halvorn::testing {
@@ -140,6 +141,41 @@ TEST(ProgramRun, NamesTheOutputFilesAfterTheObjectFile) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(platform.files[std::string(base) + ".bin"], std::string(1, '\0'));
     EXPECT_EQ(platform.files[std::string(base) + ".proc"], std::string(200, '\0'));
+    EXPECT_EQ(platform.files.size(), 3u);
+  }
+}
+
+TEST(ProgramRun, NamesOutputFilesByCharactersOfTheAnsiCodePage) {
+  // As on Windows in code page 932, where "\x95\x5C" is one character.
+  const std::string table = TRAIL5C;
+  const struct {
+    std::string name;
+    bool typed;
+    std::string base;
+  } cases[] = {
+      {table + ".obj", false, table},
+      {"a." + table + ".obj", false, "a"},
+      {"sub." + table + "\\" + table + "p.obj", false, "sub." + table + "\\" + table + "p"},
+      {table + ".d\\a." + table + ".v2", true, table + ".d\\a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.separators = "\\/:";
+    platform.leads = codePage932LeadBytes();
+    platform.arguments = {"loader"};
+    if (c.typed) {
+      platform.standardInput = c.name + "\r\n";
+    } else {
+      platform.arguments.push_back(c.name);
+    }
+    platform.files[c.name] = EXAMPLE;
+    const RunOutcome outcome = runOnFake(platform);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, BANNER + (c.typed ? "Filename to load> " : "") + line("Program MAINPROG Loaded ") +
+                                  createdFor(c.name, "2FA3"));
+    EXPECT_EQ(platform.files[c.base + ".bin"], EXAMPLE_IMAGE);
+    EXPECT_EQ(platform.files[c.base + ".proc"], procTable({{0, 0x2FA3}}));
     EXPECT_EQ(platform.files.size(), 3u);
   }
 }

@@ -1,4 +1,10 @@
 // Code records ("P1"): data bytes appended to the store at PC.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "../hex_fields_decode.h"
 #include "../loader_state.h"
 
 namespace halvorn {
@@ -15,22 +21,16 @@ void LoaderState::LOADP1() {
     // Bytes that would reach past the store are summed but not stored; the
     // store check below then refuses the record.
     const bool fits = PC + NRLOADBYTES - 1 <= MAXSTORE + 1;
-    // The sum and PC stay in locals for the loop: the byte writes to the
-    // store could alias them and would push both through memory per byte.
-    std::int32_t sum = CHECKSUM;
-    std::int32_t at = PC;
-    std::int32_t invalid = 0;  // negative once a field is not hexadecimal
-    for (std::int32_t I = 1; I <= NRLOADBYTES - 1; ++I) {
-      const std::int32_t field = PACKHEX(2 * I + 3);
-      invalid |= field;
-      const auto byte = static_cast<std::uint8_t>(field & 0xFF);
-      if (fits) STORE[static_cast<std::size_t>(at)] = byte;
-      sum += byte;
-      ++at;
+    // The data fields from column 5 on, one per byte.
+    const auto count = static_cast<std::size_t>(std::max(NRLOADBYTES - 1, 0));
+    if (count > 0) {
+      std::array<std::uint8_t, MAXLINE / 2> unstored;  // where bytes past the store go
+      std::uint8_t* bytes = fits ? STORE.data() + PC : unstored.data();
+      const HexFields data = decodeHexFields(LINE.data() + 5, count, bytes);
+      CHECKSUM += data.sum;
+      PC += static_cast<std::int32_t>(count);
+      fieldsValid = data.valid;
     }
-    CHECKSUM = sum;
-    PC = at;
-    fieldsValid = invalid >= 0;
     RCHECKSUM = PACKHEX(2 * NRLOADBYTES + 3);
     fieldsValid = fieldsValid && RCHECKSUM >= 0;
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,13 @@ class Platform {
 
   // Characters that end a directory part of a file name ("/" on POSIX).
   virtual std::string_view pathSeparators() const = 0;
+  // Arguments besides "--help" that ask for the usage on this system, where
+  // no file can carry such a name ("/?" on Windows).
+  virtual std::span<const std::string_view> otherHelpSwitches() const = 0;
+  // Bytes that begin a two-byte character in the code page that names are
+  // held in; the byte after one belongs to the same character, even if it
+  // is that of a separator. None on POSIX, where names are plain bytes.
+  virtual std::string_view leadBytes() const = 0;
 
   // One write call to standard output; `count` may fall short of the size.
   virtual IoResult writeStandardOutput(std::string_view bytes) = 0;

@@ -32,6 +32,9 @@ class PosixPlatform final : public Platform {
 
   std::vector<std::string> commandLine() override { return arguments_; }
   std::string_view pathSeparators() const override { return "/"; }
+  // Any name may be a file here.
+  std::span<const std::string_view> otherHelpSwitches() const override { return {}; }
+  std::string_view leadBytes() const override { return {}; }
 
   IoResult writeStandardOutput(std::string_view bytes) override { return writeOnce(STDOUT_FILENO, bytes); }
   IoResult writeStandardError(std::string_view bytes) override { return writeOnce(STDERR_FILENO, bytes); }

@@ -15,6 +15,9 @@ namespace {
 // A NUL byte would reach the system as a shorter, different name.
 constexpr SystemCode INVALIDNAME = ERROR_INVALID_NAME;
 
+// "?" is no character of a file name, so "/?" can only be the usual switch.
+constexpr std::string_view HELPSWITCHES[] = {"/?"};
+
 // The most one ReadFile or WriteFile call is asked to move.
 constexpr std::size_t MAXBLOCK = std::size_t{1} << 30;
 
@@ -126,6 +129,20 @@ OpenResult openFile(const std::string& name, DWORD access, DWORD disposition) {
   return {fromHandle(handle), 0};
 }
 
+// Every byte that begins a two-byte character in the ANSI code page, listed
+// from the code page's lead byte ranges; empty for single-byte code pages.
+std::string ansiLeadBytes() {
+  CPINFO info{};
+  if (!GetCPInfo(CP_ACP, &info)) return {};
+  std::string leads;
+  for (std::size_t range = 0; range + 1 < MAX_LEADBYTES && info.LeadByte[range] != 0; range += 2) {
+    for (unsigned byte = info.LeadByte[range]; byte <= info.LeadByte[range + 1]; ++byte) {
+      leads.push_back(static_cast<char>(byte));
+    }
+  }
+  return leads;
+}
+
 // The standard handles belong to the process and are never closed here; the
 // files the loader opens are closed by the loader or by the process end.
 class Win32Platform final : public Platform {
@@ -133,13 +150,18 @@ class Win32Platform final : public Platform {
   Win32Platform()
       : input_(GetStdHandle(STD_INPUT_HANDLE)),
         output_(GetStdHandle(STD_OUTPUT_HANDLE)),
-        error_(GetStdHandle(STD_ERROR_HANDLE)) {}
+        error_(GetStdHandle(STD_ERROR_HANDLE)),
+        leadBytes_(ansiLeadBytes()) {}
 
   std::vector<std::string> commandLine() override {
     const char* line = GetCommandLineA();
     return splitCommandLine(line != nullptr ? line : "");
   }
   std::string_view pathSeparators() const override { return "\\/:"; }
+  std::span<const std::string_view> otherHelpSwitches() const override { return HELPSWITCHES; }
+  // Names come in the ANSI code page, from the command line or converted
+  // from the console's.
+  std::string_view leadBytes() const override { return leadBytes_; }
 
   IoResult writeStandardOutput(std::string_view bytes) override {
     IoResult written = writeOnce(output_, bytes);
@@ -193,6 +215,7 @@ class Win32Platform final : public Platform {
   HANDLE input_;
   HANDLE output_;
   HANDLE error_;
+  std::string leadBytes_;
 };
 
 }  // namespace

@@ -17,18 +17,10 @@
 
 #include "process_runner.h"
 #include "scratch_directory.h"
+#include "shipped_examples.h"
 
 namespace halvorn::testing {
 namespace {
-
-const std::filesystem::path EXAMPLES = HALVORN_EXAMPLES_DIR;
-
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 // The bytes that a file of hexadecimal pairs describes; blanks and line ends
 // only separate the pairs, so a checkout that changes line ends changes nothing.
@@ -59,22 +51,6 @@ std::vector<std::string> argumentsFrom(const std::filesystem::path& path) {
   return arguments;
 }
 
-std::vector<std::string> exampleNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES)) {
-    if (entry.path().extension() == ".obj") names.push_back(entry.path().stem().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Test names allow letters, digits and underscores only.
-std::string testNameOf(const ::testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param;
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-}
-
 class Example : public ScratchDirectoryTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(Example, LoadsAsDocumented) {
@@ -101,7 +77,7 @@ TEST_P(Example, LoadsAsDocumented) {
   EXPECT_EQ(readFile(object), readBytes(EXAMPLES / object));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Example, ::testing::ValuesIn(exampleNames()), testNameOf);
+INSTANTIATE_TEST_SUITE_P(Shipped, Example, ::testing::ValuesIn(exampleNames()), exampleTestName);
 
 TEST(Examples, AreFound) {
   const std::vector<std::string> names = exampleNames();

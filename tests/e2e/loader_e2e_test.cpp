@@ -106,6 +106,27 @@ TEST_F(LoaderProcess, TakesTheLoadAddressForms) {
   }
 }
 
+TEST_F(LoaderProcess, AnswersHelpAndVersionUnlessAFileHasThatName) {
+  const ProcessResult help = runLoader(directory(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  const std::string usage = BANNER + line("Usage: halvornbinloader [OBJECTFILE [LOADADDRESS]]");
+  EXPECT_EQ(help.output.substr(0, usage.size()), usage);
+  EXPECT_EQ(help.output.substr(help.output.size() - 2), "\r\n");
+  EXPECT_EQ(help.error, "");
+
+  const ProcessResult version = runLoader(directory(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, BANNER + line("halvornbinloader " HALVORN_PROJECT_VERSION));
+  EXPECT_EQ(version.error, "");
+  EXPECT_TRUE(std::filesystem::is_empty(directory()));
+
+  writeFile("--version", EXAMPLE);
+  const ProcessResult loaded = runLoader(directory(), {"--version"});
+  EXPECT_EQ(loaded.status, 0);
+  EXPECT_EQ(loaded.output, BANNER + line("Program MAINPROG Loaded ") + createdFor("--version", "2FA3"));
+  EXPECT_EQ(readFile("--version.bin"), EXAMPLE_IMAGE);
+}
+
 TEST_F(LoaderProcess, RefusesToOverwriteTheObjectFile) {
   for (const char* name : {"prog.bin", "prog.proc"}) {
     SCOPED_TRACE(name);

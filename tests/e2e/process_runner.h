@@ -23,9 +23,12 @@ struct ProcessOptions {
   // after the program's name and one blank, passed as it stands in place of
   // `arguments`.
   std::optional<std::string> commandTail;
+  // Another program than the loader, for example the object file checker.
+  std::optional<std::string> program;
 };
 
-// Runs the loader in `directory` with `arguments` after its own name.
+// Runs the loader (or `options.program`) in `directory` with `arguments`
+// after its own name.
 ProcessResult runLoader(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                         const ProcessOptions& options = {});
 

@@ -68,7 +68,8 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
     outputFd = pipeFds[1];
   }
 
-  std::vector<std::string> argv = {HALVORN_LOADER_PATH};
+  // In a cross build the emulator's words come first, as ctest runs the tests.
+  std::vector<std::string> argv = {HALVORN_LOADER_EMULATOR options.program.value_or(HALVORN_LOADER_PATH)};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> argp;
   for (std::string& argument : argv) argp.push_back(argument.data());

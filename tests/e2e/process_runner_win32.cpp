@@ -145,7 +145,9 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
     startup.hStdOutput = output.open(GENERIC_WRITE, CREATE_ALWAYS);
   }
 
-  std::string line = quoted(loaderPath().string());
+  const std::filesystem::path program =
+      options.program ? std::filesystem::path(*options.program).make_preferred() : loaderPath();
+  std::string line = quoted(program.string());
   if (options.commandTail) {
     line.append(" ").append(*options.commandTail);
   } else {
@@ -155,7 +157,7 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
   const std::wstring workingDirectory = directory.wstring();
 
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(loaderPath().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       workingDirectory.c_str(), &startup, &started)) {
     throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
   }

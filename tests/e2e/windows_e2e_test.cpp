@@ -80,6 +80,19 @@ TEST_F(WindowsCommandLine, SplitsByTheLoaderRules) {
   EXPECT_EQ(readFile("sub/prog.bin"), EXAMPLE_IMAGE);
 }
 
+TEST_F(WindowsCommandLine, TakesSlashQuestionMarkForHelp) {
+  const std::string usage = BANNER + line("Usage: halvornbinloader [OBJECTFILE [LOADADDRESS]]");
+  for (const char* tail : {"/?", "\"/?\""}) {
+    SCOPED_TRACE(tail);
+    const ProcessResult result = runWithTail(directory(), tail);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.substr(0, usage.size()), usage);
+  }
+  // With a load address it is a name, and no file can carry it.
+  EXPECT_EQ(runWithTail(directory(), "/? 4096").output, BANNER + line("No such file"));
+  EXPECT_TRUE(std::filesystem::is_empty(directory()));
+}
+
 class WindowsFiles : public ScratchDirectoryTest {};
 
 TEST_F(WindowsFiles, SharesTheObjectFileForReadingOnly) {

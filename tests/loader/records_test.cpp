@@ -2,6 +2,7 @@
 // exit status and both output files out.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,17 @@ std::string lines(const std::vector<std::string>& texts) {
   return result;
 }
 
+// `text` with the character in `column` (from 1) replaced.
+std::string withCharacterAt(std::string text, std::size_t column, char c) {
+  text.at(column - 1) = c;
+  return text;
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 struct LoadCase {
   const char* name;
   std::string object;
@@ -58,6 +70,8 @@ void expectLoad(const LoadCase& c) {
 
 TEST(CodeRecords, LoadAtPcAndPassTheChecksumRule) {
   const std::vector<int> sixtyThree(63, 0x5A);
+  std::vector<int> distinct;
+  for (int i = 0; i < 63; ++i) distinct.push_back(4 * i + 3);
   const LoadCase cases[] = {
       {"only an end record", "P9\r\n", {}, loaded(NONAME) + created("2FA3"), bytes({0})},
       {"empty object file", "", {}, loaded(NONAME) + created("2FA3"), bytes({0})},
@@ -71,6 +85,8 @@ TEST(CodeRecords, LoadAtPcAndPassTheChecksumRule) {
        bytes({0xA9, 0x00, 0x8D, 0x00})},
       {"63 data bytes fill 132 columns", lines({codeRecord(sixtyThree)}), {"0"}, loaded(NONAME) + created("0000"),
        std::string(63, '\x5A') + '\0'},
+      {"63 distinct data bytes in lower case", lines({"P1" + lowerCase(codeRecord(distinct).substr(2))}), {"0"},
+       loaded(NONAME) + created("0000"), bytes(distinct) + '\0'},
       {"columns after the record are not read", lines({"P104A9008DC5" + std::string(128, 'X')}), {},
        loaded(NONAME) + created("2FA3"), bytes({0xA9, 0x00, 0x8D, 0x00})},
       {"other lines are passed over", lines({"; comment", "", "Q104A9008DC5", "P3zz", "P", "p104", "P104A9008DC5"}),
@@ -93,6 +109,7 @@ TEST(CodeRecords, LoadAtPcAndPassTheChecksumRule) {
 }
 
 TEST(CodeRecords, FailedRecordsStopTheLoad) {
+  const std::vector<int> allFF(63, 0xFF);
   const std::string P1ERROR = line("Checksum error in P1 record ");
   const std::string STOREERROR = line("Store exhausted in P1 record ");
   const LoadCase cases[] = {
@@ -104,6 +121,14 @@ TEST(CodeRecords, FailedRecordsStopTheLoad) {
       {"a blank in a data byte", lines({"P104A9 08DC5"}), {}, failedAt(P1ERROR, 1), ""},
       {"a letter past F", lines({"P104A9008GC5"}), {}, failedAt(P1ERROR, 1), ""},
       {"a byte above 127", lines({"P104A9\x80" "08DC5"}), {}, failedAt(P1ERROR, 1), ""},
+      // A field that is no hexadecimal byte counts as FF in the sum, so that
+      // with FF bytes only the digit check can refuse these records.
+      {"a bad digit first among 63 data bytes", lines({withCharacterAt(codeRecord(allFF), 5, 'G')}), {},
+       failedAt(P1ERROR, 1), ""},
+      {"a bad digit amid 63 data bytes", lines({withCharacterAt(codeRecord(allFF), 100, ':')}), {},
+       failedAt(P1ERROR, 1), ""},
+      {"a bad digit last among 63 data bytes", lines({withCharacterAt(codeRecord(allFF), 130, '\xC6')}), {},
+       failedAt(P1ERROR, 1), ""},
       {"a count that is no hex byte", lines({"P1G4A9008DC5"}), {}, failedAt(P1ERROR, 1), ""},
       {"a truncated record", lines({"P104A9008DC5", "P104A900"}), {}, failedAt(P1ERROR, 2), ""},
       {"a record cut by Ctrl-Z", "P104A9\x1a" "008DC5\r\n", {}, failedAt(P1ERROR, 1), ""},

@@ -44,6 +44,8 @@ class FakePlatform final : public Platform {
  public:
   std::vector<std::string> commandLine() override;
   std::string_view pathSeparators() const override { return separators; }
+  std::span<const std::string_view> otherHelpSwitches() const override { return extraHelpSwitches; }
+  std::string_view leadBytes() const override { return leads; }
   IoResult writeStandardOutput(std::string_view bytes) override;
   IoResult writeStandardError(std::string_view bytes) override;
   IoResult readStandardInput(char* buffer, std::size_t size) override;
@@ -62,6 +64,8 @@ class FakePlatform final : public Platform {
 
   std::vector<std::string> arguments;
   std::string separators = "/";
+  std::vector<std::string_view> extraHelpSwitches;  // what otherHelpSwitches() gives
+  std::string leads;  // none: names are plain bytes, as on POSIX
   std::string standardInput;
   std::string standardOutput;
   std::string standardError;

@@ -1,0 +1,26 @@
+// The checker's command line:
+//   halvornobjcheck [--load-address ADDRESS] [--json] OBJECTFILE...
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace halvorn::checker {
+
+enum class Action : std::uint8_t { CHECK, HELP, VERSION };
+
+struct CheckerOptions {
+  Action action = Action::CHECK;
+  std::int32_t loadAddress = 0;  // the loader's default unless the command line names one
+  bool json = false;
+  std::vector<std::string> files;
+  // Not empty when the command line is refused: why.
+  std::string usageError;
+};
+
+// The options of `arguments`, the program's own name not included.
+CheckerOptions parseCheckerOptions(std::span<const std::string> arguments);
+
+}  // namespace halvorn::checker

@@ -1,0 +1,69 @@
+// The world in which the checker runs the real loader: the object file comes
+// from the native platform (a file it opened, or standard input), the
+// command line names that file and the load address, standard output is
+// kept line by line, and the output files take every write into nothing.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace halvorn::checker {
+
+// Where the object file's bytes come from.
+struct ObjectSource {
+  bool standardInput = false;
+  FileHandle file = -1;  // open on the native platform, unless standardInput
+};
+
+class CheckerPlatform final : public Platform {
+ public:
+  CheckerPlatform(Platform& native, std::vector<std::string> commandLine, ObjectSource source);
+
+  std::vector<std::string> commandLine() override { return commandLine_; }
+  std::string_view pathSeparators() const override { return native_.pathSeparators(); }
+  std::string_view leadBytes() const override { return native_.leadBytes(); }
+  // The loader here always gets a file and an address, never a lone switch.
+  std::span<const std::string_view> otherHelpSwitches() const override { return {}; }
+  IoResult writeStandardOutput(std::string_view bytes) override;
+  // The loader's failure report is not the checker's to print: the failed
+  // read's code tells what happened.
+  IoResult writeStandardError(std::string_view bytes) override { return {bytes.size(), 0}; }
+  IoResult readStandardInput(char*, std::size_t) override { return {0, 0}; }
+  std::string consoleInputToAnsi(std::string_view typed) override { return native_.consoleInputToAnsi(typed); }
+  std::string ansiToConsoleOutput(std::string_view name) override { return native_.ansiToConsoleOutput(name); }
+  // The object file is open already; the output files are never made.
+  bool fileExists(const std::string&) override { return true; }
+  OpenResult openForReading(const std::string&) override { return {OBJECTHANDLE, 0}; }
+  OpenResult createForWriting(const std::string&) override { return {OUTPUTHANDLE, 0}; }
+  IoResult read(FileHandle file, char* buffer, std::size_t size) override;
+  IoResult write(FileHandle, std::string_view bytes) override { return {bytes.size(), 0}; }
+  SystemCode close(FileHandle) override { return 0; }
+  [[noreturn]] void exitProcess(int status) override;
+
+  // The loader's standard output, one element per line, line ends removed.
+  const std::vector<std::string>& loaderOutput() const { return output_; }
+  // The code of a failed read of the object file, or 0.
+  SystemCode readFailure() const { return readFailure_; }
+  // The byte that ended the block before the last one read, or -1 when
+  // there was none: where a block starts with a Ctrl-Z, it tells whether a
+  // line ended just before it.
+  int lastByteBeforeBlock() const { return lastByteBeforeBlock_; }
+
+ private:
+  static constexpr FileHandle OBJECTHANDLE = 3;
+  static constexpr FileHandle OUTPUTHANDLE = 4;
+
+  Platform& native_;
+  std::vector<std::string> commandLine_;
+  ObjectSource source_;
+  std::vector<std::string> output_;
+  SystemCode readFailure_ = 0;
+  int lastByteOfBlock_ = -1;
+  int lastByteBeforeBlock_ = -1;
+};
+
+}  // namespace halvorn::checker

@@ -1,0 +1,47 @@
+// Fix-ups that patch store positions the code has not reached yet. Only at
+// the end of the object is the image's last position known, and with it
+// whether such a patch lands in the image file. One slot per store
+// position, so that a file of any length needs the same memory.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "explanation.h"
+
+namespace halvorn::checker {
+
+class FixupTracker {
+ public:
+  FixupTracker();
+
+  // Forgets every fix-up noted for an earlier file.
+  void clear();
+  // Notes the fix-up on `line` whose high byte goes to `address`.
+  void note(std::int32_t address, std::int32_t line);
+  // The warnings, in line order, for fix-ups that reach past `imageLast`;
+  // calls `emit` once for each.
+  template <class Emit>
+  void judge(std::int32_t imageLast, Emit&& emit);
+
+ private:
+  struct Position {
+    std::int32_t firstLine = 0;  // 0 while no fix-up is noted here
+    std::int32_t count = 0;
+  };
+  std::vector<Position> positions_;
+  std::vector<std::int32_t> noted_;  // the positions in use, for clear and judge
+};
+
+template <class Emit>
+void FixupTracker::judge(std::int32_t imageLast, Emit&& emit) {
+  // First lines only grow as positions are first noted, so noted_ is in line order.
+  for (const std::int32_t address : noted_) {
+    const Position& position = positions_[static_cast<std::size_t>(address)];
+    // The low byte lands at address + 1.
+    if (address + 1 <= imageLast) continue;
+    emit(Warning{WarningKind::FIXUPPASTIMAGE, position.firstLine, 0, address, imageLast, position.count});
+  }
+}
+
+}  // namespace halvorn::checker

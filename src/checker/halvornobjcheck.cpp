@@ -1,0 +1,10 @@
+// The entry of the object file checker.
+#include <memory>
+
+#include "checker/checker_run.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+  const std::unique_ptr<halvorn::Platform> platform = halvorn::makeNativePlatform(argc, argv);
+  platform->exitProcess(halvorn::checker::runChecker(*platform));
+}

@@ -1,0 +1,151 @@
+#include "json_report.h"
+
+#include "json_text.h"
+#include "message_text.h"
+
+namespace halvorn::checker {
+
+namespace {
+
+void appendNumberOrNull(std::string& out, std::int64_t value, bool present) {
+  if (present) {
+    appendDecimal(out, value);
+  } else {
+    out += "null";
+  }
+}
+
+void appendEntry(std::string& out, std::int64_t number, bool numbered, const std::array<char, NAMELENGTH>& name,
+                 std::int64_t address) {
+  out += "{\"number\":";
+  appendNumberOrNull(out, number, numbered);
+  out += ",\"name\":";
+  appendJsonBytes(out, std::string_view(name.data(), name.size()));
+  out += ",\"address\":";
+  appendDecimal(out, address);
+  out += '}';
+}
+
+}  // namespace
+
+void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
+  firstRecord_ = true;
+  warnings_.clear();
+  warnings_.reserve(WARNINGLIMIT);  // once: the capacity stays from file to file
+  warningsLeftOut_ = 0;
+  text_ = "{\"file\":";
+  appendJsonText(text_, file);
+  text_ += ",\"load_address\":";
+  appendDecimal(text_, loadAddress);
+  text_ += ",\"records\":[";
+  write();
+}
+
+void JsonReport::record(const RecordExplanation& record) {
+  if (!firstRecord_) text_ += ',';
+  firstRecord_ = false;
+  text_ += "{\"line\":";
+  appendDecimal(text_, record.line);
+  text_ += ",\"type\":\"P";
+  text_ += record.type;
+  text_ += "\",\"address\":";
+  appendNumberOrNull(text_, record.address, record.address >= 0);
+  text_ += ",\"bytes\":\"";
+  constexpr char HEXDIGITS[] = "0123456789ABCDEF";
+  for (std::int32_t i = 0; i < record.byteCount; ++i) {
+    const std::uint8_t byte = record.bytes[static_cast<std::size_t>(i)];
+    text_ += HEXDIGITS[byte >> 4];
+    text_ += HEXDIGITS[byte & 0xF];
+  }
+  text_ += "\",\"entry\":";
+  if (record.type == '4') {
+    appendEntry(text_, record.entryNumber, record.entryNumber >= 0, record.entryName, record.entryAddress);
+  } else {
+    text_ += "null";
+  }
+  text_ += ",\"checksum\":{\"found\":";
+  appendNumberOrNull(text_, record.checksumFound, record.checksumFound >= 0);
+  text_ += ",\"expected\":";
+  appendNumberOrNull(text_, record.checksumExpected, record.checksumExpected >= 0);
+  text_ += "},\"error\":";
+  if (record.faultCount == 0) {
+    text_ += "null,\"column\":null}";
+  } else {
+    // One text for the whole record: its faults, in column order.
+    std::string& explanation = scratch_;
+    explanation.clear();
+    for (const Fault& fault : record.faultList()) {
+      if (!explanation.empty()) explanation += "; ";
+      appendFaultText(explanation, fault);
+    }
+    appendJsonText(text_, explanation);
+    text_ += ",\"column\":";
+    const std::int32_t column = record.faults[0].column;
+    appendNumberOrNull(text_, column, column > 0);
+    text_ += '}';
+  }
+  write();
+}
+
+void JsonReport::warning(const Warning& warning) {
+  if (warnings_.size() < WARNINGLIMIT) {
+    warnings_.push_back(warning);
+    return;
+  }
+  if (warningsLeftOut_++ == 0) firstLineLeftOut_ = warning.line;
+}
+
+void JsonReport::end(const FileVerdict& verdict) {
+  text_ += "],\"warnings\":[";
+  bool first = true;
+  const auto appendWarning = [this, &first](const Warning& warning) {
+    if (!first) text_ += ',';
+    first = false;
+    text_ += "{\"line\":";
+    appendDecimal(text_, warning.line);
+    text_ += ",\"column\":";
+    appendNumberOrNull(text_, warning.column, warning.column > 0);
+    text_ += ",\"text\":";
+    scratch_.clear();
+    appendWarningText(scratch_, warning);
+    appendJsonText(text_, scratch_);
+    text_ += '}';
+    write();
+  };
+  for (const Warning& warning : warnings_) appendWarning(warning);
+  if (warningsLeftOut_ > 0) appendWarning({WarningKind::MOREWARNINGS, firstLineLeftOut_, 0, warningsLeftOut_});
+
+  const bool loads = verdict.verdict == Verdict::LOADS;
+  text_ += "],\"loads\":";
+  text_ += loads ? "true" : "false";
+  text_ += ",\"failed_line\":";
+  appendNumberOrNull(text_, verdict.failedLine, verdict.verdict == Verdict::REFUSED);
+  text_ += ",\"loader_output\":[";
+  for (std::size_t i = 0; i < verdict.loaderOutput.size(); ++i) {
+    if (i > 0) text_ += ',';
+    appendJsonBytes(text_, verdict.loaderOutput[i]);
+  }
+  text_ += "],\"image\":";
+  if (loads) {
+    text_ += "{\"first\":";
+    appendDecimal(text_, verdict.imageFirst);
+    text_ += ",\"last\":";
+    appendDecimal(text_, verdict.imageLast);
+    text_ += '}';
+  } else {
+    text_ += "null";
+  }
+  text_ += ",\"entries\":[";
+  first = true;
+  for (std::size_t number = 0; number < verdict.entries->set.size(); ++number) {
+    if (!verdict.entries->set[number]) continue;
+    if (!first) text_ += ',';
+    first = false;
+    appendEntry(text_, static_cast<std::int64_t>(number), true, verdict.entries->name[number],
+                verdict.entries->address[number]);
+  }
+  text_ += "]}\n";
+  write();
+}
+
+}  // namespace halvorn::checker

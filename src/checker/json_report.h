@@ -1,0 +1,39 @@
+// The --json report: one JSON object per file, on one line (JSON Lines).
+// The records stream out as they are explained; the warnings wait for the
+// end of the file, at most WARNINGLIMIT of them, so that memory stays
+// bounded whatever the file holds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "output_buffer.h"
+#include "report.h"
+
+namespace halvorn::checker {
+
+class JsonReport final : public Report {
+ public:
+  static constexpr std::size_t WARNINGLIMIT = 10000;
+
+  explicit JsonReport(OutputBuffer& out) : out_(out) {}
+
+  void begin(std::string_view file, std::int32_t loadAddress) override;
+  void record(const RecordExplanation& record) override;
+  void warning(const Warning& warning) override;
+  void end(const FileVerdict& verdict) override;
+
+ private:
+  void write() { out_.write(text_); text_.clear(); }
+
+  OutputBuffer& out_;
+  std::string text_;
+  std::string scratch_;  // a message before its JSON escaping
+  bool firstRecord_ = true;
+  std::vector<Warning> warnings_;
+  std::int64_t warningsLeftOut_ = 0;
+  std::int32_t firstLineLeftOut_ = 0;
+};
+
+}  // namespace halvorn::checker

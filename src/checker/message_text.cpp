@@ -1,0 +1,275 @@
+#include "message_text.h"
+
+#include <charconv>
+
+#include "loader_state.h"
+
+namespace halvorn::checker {
+
+namespace {
+
+constexpr char HEXDIGITS[] = "0123456789ABCDEF";
+
+void appendHexByte(std::string& out, std::uint8_t byte) {
+  out += HEXDIGITS[byte >> 4];
+  out += HEXDIGITS[byte & 0xF];
+}
+
+void appendCharacter(std::string& out, std::int64_t code) {
+  if (code == ' ') {
+    out += "a blank";
+  } else if (code > ' ' && code < 127) {
+    out += '\'';
+    out += static_cast<char>(code);
+    out += '\'';
+  } else {
+    out += "character code ";
+    appendDecimal(out, code);
+  }
+}
+
+void appendField(std::string& out, const Fault& fault) {
+  switch (fault.field) {
+    case Field::COUNT: out += "the count"; break;
+    case Field::DATABYTE:
+      out += "data byte ";
+      appendDecimal(out, fault.fieldIndex);
+      break;
+    case Field::CHECKSUM: out += "the checksum"; break;
+    case Field::OFFSET: out += "the offset"; break;
+    case Field::VALUE: out += "the value"; break;
+    case Field::NUMBER: out += "the procedure number"; break;
+    case Field::NAME: out += "the name"; break;
+  }
+}
+
+void appendByteCount(std::string& out, std::int64_t count) {
+  appendDecimal(out, count);
+  out += count == 1 ? " byte" : " bytes";
+}
+
+void appendRange(std::string& out, std::int64_t first, std::int64_t last) {
+  appendAddress(out, first);
+  out += "..";
+  appendAddress(out, last);
+}
+
+void appendCodeSummary(std::string& out, const RecordExplanation& record) {
+  if (!record.fieldsRead) {
+    out += "P1 code record";
+    if (record.address >= 0) {
+      out += " at ";
+      appendAddress(out, record.address);
+    }
+    return;
+  }
+  out += "P1 ";
+  appendByteCount(out, record.byteCount);
+  for (std::int32_t i = 0; i < record.byteCount; ++i) {
+    out += ' ';
+    appendHexByte(out, record.bytes[static_cast<std::size_t>(i)]);
+  }
+  out += " at ";
+  if (record.byteCount > 1) {
+    appendRange(out, record.address, record.lastAddress);
+  } else {
+    appendAddress(out, record.address);
+  }
+}
+
+}  // namespace
+
+void appendDecimal(std::string& out, std::int64_t value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void appendAddress(std::string& out, std::int64_t value) {
+  out += '$';
+  int digits = 4;
+  while (digits < 16 && (static_cast<std::uint64_t>(value) >> (4 * digits)) != 0) ++digits;
+  for (int i = digits - 1; i >= 0; --i) out += HEXDIGITS[(static_cast<std::uint64_t>(value) >> (4 * i)) & 0xF];
+}
+
+void appendQuoted(std::string& out, std::string_view bytes) {
+  out += '"';
+  for (const char c : bytes) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (code >= ' ' && code < 127) {
+      out += c;
+    } else {
+      out += "\\x";
+      appendHexByte(out, code);
+    }
+  }
+  out += '"';
+}
+
+void appendRecordSummary(std::string& out, const RecordExplanation& record) {
+  switch (record.type) {
+    case '1': appendCodeSummary(out, record); break;
+    case '2':
+      if (!record.fieldsRead) {
+        out += "P2 fix-up record";
+        break;
+      }
+      out += "P2 value $";
+      appendHexByte(out, record.bytes[0]);
+      appendHexByte(out, record.bytes[1]);
+      out += " at ";
+      appendRange(out, record.address, record.lastAddress);
+      break;
+    case '4':
+      if (!record.fieldsRead) {
+        out += "P4 procedure entry record";
+        break;
+      }
+      out += "P4 entry ";
+      appendDecimal(out, record.entryNumber);
+      out += ' ';
+      appendQuoted(out, std::string_view(record.entryName.data(), record.entryName.size()));
+      out += " at ";
+      appendAddress(out, record.entryAddress);
+      break;
+    default: out += "P9 end record"; break;
+  }
+}
+
+void appendFaultText(std::string& out, const Fault& fault) {
+  switch (fault.kind) {
+    case FaultKind::NOTHEX:
+      appendCharacter(out, fault.value);
+      out += " in ";
+      appendField(out, fault);
+      out += " is not a hexadecimal digit";
+      if (fault.field == Field::CHECKSUM) {
+        out += "; the fields give $";
+        appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
+      }
+      break;
+    case FaultKind::CUTSHORT:
+      out += "record cut short: it needs ";
+      appendDecimal(out, fault.value);
+      out += " columns, the line holds ";
+      appendDecimal(out, fault.limit);
+      break;
+    case FaultKind::COUNTZERO:
+      out += "count $00 makes the count its own checksum, which never matches; a record without data bytes has "
+             "count $01";
+      break;
+    case FaultKind::COUNTTOOLARGE:
+      out += "count $";
+      appendHexByte(out, static_cast<std::uint8_t>(fault.value));
+      out += " puts the checksum in columns ";
+      appendDecimal(out, 2 * fault.value + 3);
+      out += '-';
+      appendDecimal(out, 2 * fault.value + 4);
+      out += ", past column ";
+      appendDecimal(out, MAXLINE);
+      out += "; the largest count is $";
+      appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
+      break;
+    case FaultKind::CHECKSUMMISMATCH:
+      out += "checksum $";
+      appendHexByte(out, static_cast<std::uint8_t>(fault.value));
+      out += ", but the fields give $";
+      appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
+      break;
+    case FaultKind::OUTSIDESTORE:
+      out += "fix-up reaches position ";
+      appendAddress(out, fault.value);
+      out += ", past the store's last position ";
+      appendAddress(out, fault.limit);
+      break;
+    case FaultKind::PROCEDURETOOHIGH:
+      out += "procedure number $";
+      appendHexByte(out, static_cast<std::uint8_t>(fault.value));
+      out += " (";
+      appendDecimal(out, fault.value);
+      out += ") is above ";
+      appendDecimal(out, fault.limit);
+      break;
+    case FaultKind::STOREEXHAUSTED:
+      out += "store exhausted: the record leaves PC at ";
+      appendAddress(out, fault.value);
+      out += ", above the last usable position ";
+      appendAddress(out, fault.limit);
+      break;
+  }
+}
+
+void appendWarningText(std::string& out, const Warning& warning) {
+  switch (warning.kind) {
+    case WarningKind::LOWERCASEP: out += "'p' in lower case: not a record, passed over"; break;
+    case WarningKind::BLANKSBEFORETYPE: out += "blanks before the record type: not a record, passed over"; break;
+    case WarningKind::UNKNOWNTYPE:
+      out += "no record type P";
+      out += static_cast<char>(warning.value);
+      out += ": passed over";
+      break;
+    case WarningKind::TEXTAFTERRECORD:
+      appendDecimal(out, warning.value);
+      out += warning.value == 1 ? " character" : " characters";
+      out += " after the checksum field ignored";
+      if (warning.extra > 0) {
+        out += " (";
+        appendDecimal(out, warning.extra);
+        out += " past column ";
+        appendDecimal(out, MAXLINE);
+        out += ')';
+      }
+      break;
+    case WarningKind::LINESAFTEREND:
+      if (warning.value > warning.line) {
+        out += "lines ";
+        appendDecimal(out, warning.line);
+        out += "..";
+        appendDecimal(out, warning.value);
+        out += " after the end record are never read";
+      } else {
+        out += "line ";
+        appendDecimal(out, warning.line);
+        out += " after the end record is never read";
+      }
+      break;
+    case WarningKind::TEXTAFTERCTRLZ: out += "Ctrl-Z ends the object file: what follows it is never read"; break;
+    case WarningKind::PROCEDURETWICE:
+      out += "procedure ";
+      appendDecimal(out, warning.value);
+      out += " was set on line ";
+      appendDecimal(out, warning.extra);
+      out += " already: this record replaces it";
+      break;
+    case WarningKind::FIXUPPASTIMAGE:
+      out += "fix-up at ";
+      appendRange(out, warning.value, warning.value + 1);
+      out += warning.value > warning.extra ? " lies past" : ": its low byte lies past";
+      out += " the image's last position ";
+      appendAddress(out, warning.extra);
+      out += ", not in the image file";
+      if (warning.count > 1) {
+        out += " (";
+        appendDecimal(out, warning.count);
+        out += " fix-ups of this position, the first here)";
+      }
+      break;
+    case WarningKind::NOENDRECORD: out += "no end record (P9): the end of the file ends the object"; break;
+    case WarningKind::MOREWARNINGS:
+      appendDecimal(out, warning.value);
+      out += " more warnings not listed";
+      break;
+  }
+}
+
+void appendEntryCount(std::string& out, const EntryTable& entries) {
+  std::int64_t count = 0;
+  for (const bool set : entries.set) count += set ? 1 : 0;
+  appendDecimal(out, count);
+  out += count == 1 ? " procedure entry" : " procedure entries";
+}
+
+}  // namespace halvorn::checker

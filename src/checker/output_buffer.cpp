@@ -1,0 +1,35 @@
+#include "output_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace halvorn::checker {
+
+namespace {
+
+constexpr SystemCode DISKFULL = 112;  // a write that took nothing and named no cause
+
+}  // namespace
+
+void OutputBuffer::write(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == buffer_.size()) flush();
+    const std::size_t part = std::min(text.size(), buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, text.data(), part);
+    used_ += part;
+    text.remove_prefix(part);
+  }
+}
+
+void OutputBuffer::flush() {
+  std::string_view pending(buffer_.data(), used_);
+  used_ = 0;
+  while (!pending.empty()) {
+    const IoResult written = platform_.writeStandardOutput(pending);
+    if (written.code != 0) throw OutputFailure{written.code};
+    if (written.count == 0) throw OutputFailure{DISKFULL};
+    pending.remove_prefix(written.count);
+  }
+}
+
+}  // namespace halvorn::checker

@@ -1,0 +1,23 @@
+// Where the checker's explanation of each object file goes, as it is made:
+// records and warnings stream out while the file is read, so that a file
+// of any length is explained in the same memory.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "explanation.h"
+
+namespace halvorn::checker {
+
+class Report {
+ public:
+  virtual ~Report() = default;
+  // A file's check starts; every call up to `end` concerns it.
+  virtual void begin(std::string_view file, std::int32_t loadAddress) = 0;
+  virtual void record(const RecordExplanation& record) = 0;
+  virtual void warning(const Warning& warning) = 0;
+  virtual void end(const FileVerdict& verdict) = 0;
+};
+
+}  // namespace halvorn::checker

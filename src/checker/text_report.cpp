@@ -1,0 +1,78 @@
+#include "text_report.h"
+
+#include "message_text.h"
+
+namespace halvorn::checker {
+
+void TextReport::begin(std::string_view file, std::int32_t) {
+  file_.assign(file);
+}
+
+void TextReport::startLine(std::int32_t line, std::int32_t column) {
+  line_.assign(file_);
+  line_ += ':';
+  if (line > 0) {
+    appendDecimal(line_, line);
+    line_ += ':';
+  }
+  if (column > 0) {
+    appendDecimal(line_, column);
+    line_ += ':';
+  }
+  line_ += ' ';
+}
+
+void TextReport::finishLine() {
+  line_ += '\n';
+  out_.write(line_);
+}
+
+void TextReport::record(const RecordExplanation& record) {
+  startLine(record.line, 0);
+  appendRecordSummary(line_, record);
+  finishLine();
+  for (const Fault& fault : record.faultList()) {
+    startLine(record.line, fault.column);
+    line_ += "error: ";
+    appendFaultText(line_, fault);
+    finishLine();
+  }
+}
+
+void TextReport::warning(const Warning& warning) {
+  startLine(warning.line, warning.column);
+  line_ += "warning: ";
+  appendWarningText(line_, warning);
+  finishLine();
+}
+
+void TextReport::end(const FileVerdict& verdict) {
+  if (verdict.verdict == Verdict::UNREADABLE) return;  // told on standard error
+  if (verdict.verdict == Verdict::REFUSED) {
+    // The loader's own lines after its banner, to match with a failed build.
+    for (std::size_t i = 1; i < verdict.loaderOutput.size(); ++i) {
+      startLine(verdict.failedLine, 0);
+      line_ += "note: the loader prints ";
+      appendQuoted(line_, verdict.loaderOutput[i]);
+      finishLine();
+    }
+    startLine(0, 0);
+    line_ += "refused: line ";
+    appendDecimal(line_, verdict.failedLine);
+    line_ += " fails its check";
+    finishLine();
+    return;
+  }
+  startLine(0, 0);
+  line_ += "loads: image ";
+  appendAddress(line_, verdict.imageFirst);
+  line_ += "..";
+  appendAddress(line_, verdict.imageLast);
+  line_ += " (";
+  appendDecimal(line_, verdict.imageLast - verdict.imageFirst + 1);
+  line_ += verdict.imageLast == verdict.imageFirst ? " byte), " : " bytes), ";
+  appendEntryCount(line_, *verdict.entries);
+  finishLine();
+}
+
+}  // namespace halvorn::checker

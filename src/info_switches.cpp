@@ -1,0 +1,48 @@
+// The answers to --help and --version, for the user who meets the loader
+// first: what it is for, how to call it, and where to read further.
+#include <algorithm>
+#include <string_view>
+
+#include "loader_state.h"
+
+namespace halvorn {
+
+namespace {
+
+constexpr std::string_view USAGE[] = {
+    "Usage: halvornbinloader [OBJECTFILE [LOADADDRESS]]",
+    "       halvornbinloader --help | --version",
+    "Loads OBJECTFILE, a Halvorn object file (asked for when not given), into the",
+    "store at LOADADDRESS, 0 to 65535 (default $2FA3; decimal, or $, x or 0x for",
+    "hexadecimal, % for binary, & for octal), and writes BASE.bin, the image, and",
+    "BASE.proc, the procedure address table; BASE is OBJECTFILE up to the first",
+    "\".\" of its last path component. Existing files of those names are replaced.",
+    "Exit status: 0 loaded; 1 a record failed its check, no such file, or a load",
+    "address out of range; 217 an input or output operation failed (the report",
+    "is on standard error).",
+    "Manual page: man halvornbinloader. README.md and object-format.md (the object",
+    "file format) are in /usr/share/doc/halvornbinloader from the Debian package,",
+    "beside the program on Windows.",
+};
+
+}  // namespace
+
+bool LoaderState::ISINFOSWITCH(const std::string& argument) const {
+  if (argument == "--help" || argument == "--version") return true;
+  const auto others = OS.otherHelpSwitches();
+  return std::find(others.begin(), others.end(), argument) != others.end();
+}
+
+void LoaderState::SHOWUSAGE() {
+  Routine routine(*this, "SHOWUSAGE");
+  for (std::string_view text : USAGE) WRITELINE({text});
+  throw ProgramEnd{EXITANSWERED};
+}
+
+void LoaderState::SHOWVERSION() {
+  Routine routine(*this, "SHOWVERSION");
+  WRITELINE({"halvornbinloader ", HALVORN_VERSION});
+  throw ProgramEnd{EXITANSWERED};
+}
+
+}  // namespace halvorn

@@ -1,0 +1,145 @@
+// The checker's command line, its files and its exit statuses.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "checker/checker_options.h"
+#include "checker/checker_run.h"
+#include "record_builders.h"
+
+namespace halvorn::testing {
+namespace {
+
+using checker::Action;
+
+checker::CheckerOptions parsed(const std::vector<std::string>& arguments) {
+  return checker::parseCheckerOptions(arguments);
+}
+
+TEST(CheckerOptions, TakeTheLoadersAddressSyntaxInRange) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::int32_t address;
+  };
+  for (const Case& c : std::vector<Case>{{{"a.obj"}, 0x2FA3},
+                                         {{"--load-address", "$1000", "a.obj"}, 0x1000},
+                                         {{"--load-address=0x1000", "a.obj"}, 0x1000},
+                                         {{"a.obj", "--load-address", "%1111"}, 15},
+                                         {{"--load-address", "&17", "a.obj"}, 15},
+                                         {{"--load-address", " +65535", "a.obj"}, 65535},
+                                         {{"--load-address", "0", "a.obj"}, 0}}) {
+    const checker::CheckerOptions options = parsed(c.arguments);
+    EXPECT_EQ(options.usageError, "") << c.arguments[0];
+    EXPECT_EQ(options.loadAddress, c.address) << c.arguments[0];
+  }
+}
+
+TEST(CheckerOptions, RefuseWhatTheLoaderWouldTakeSilently) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--load-address", "12x", "a.obj"}, "'12x' is not a load address"},
+      {{"--load-address", "", "a.obj"}, "'' is not a load address"},
+      {{"--load-address", "65536", "a.obj"}, "load address '65536' is outside 0..65535"},
+      {{"--load-address", "-1", "a.obj"}, "load address '-1' is outside 0..65535"},
+      {{"a.obj", "--load-address"}, "option '--load-address' needs an address"},
+      {{"--loud", "a.obj"}, "unknown option '--loud'"},
+      {{"-j", "a.obj"}, "unknown option '-j'"},
+      {{"--json"}, "no object file named"},
+      {{}, "no object file named"},
+  };
+  for (const auto& [arguments, error] : cases) EXPECT_EQ(parsed(arguments).usageError, error);
+}
+
+TEST(CheckerOptions, FilesDashAndTheEndOfOptions) {
+  const checker::CheckerOptions options = parsed({"--json", "a.obj", "-", "--", "--json", "-x"});
+  EXPECT_TRUE(options.json);
+  EXPECT_EQ(options.files, (std::vector<std::string>{"a.obj", "-", "--json", "-x"}));
+  EXPECT_EQ(parsed({"a.obj", "--version", "--help"}).action, Action::VERSION);
+  EXPECT_EQ(parsed({"--help", "--loud"}).usageError, "unknown option '--loud'");
+}
+
+struct CheckerOutcome {
+  int status;
+  std::string output;
+  std::string error;
+};
+
+CheckerOutcome checkWith(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& files = {},
+        const std::string& input = "") {
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck"};
+  platform.arguments.insert(platform.arguments.end(), arguments.begin(), arguments.end());
+  platform.files = files;
+  platform.standardInput = input;
+  const int status = checker::runChecker(platform);
+  // Nothing is written to any file.
+  EXPECT_EQ(platform.files, files);
+  return {status, platform.standardOutput, platform.standardError};
+}
+
+const std::string BAD = "P104A9008DC6\r\n";
+
+TEST(CheckerRun, UsageErrorsGoToStandardErrorWithStatus2) {
+  const CheckerOutcome refused = checkWith({"--load-address", "70000", "prog.obj"}, {{"prog.obj", EXAMPLE}});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_EQ(refused.error,
+            "halvornobjcheck: load address '70000' is outside 0..65535\n"
+            "Usage: halvornobjcheck [--load-address ADDRESS] [--json] OBJECTFILE...\n");
+}
+
+TEST(CheckerRun, HelpAndVersion) {
+  const CheckerOutcome help = checkWith({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json] OBJECTFILE...\n"));
+  EXPECT_NE(help.output.find("Exit status: 0 when the loader would load every file named"), std::string::npos);
+  const CheckerOutcome version = checkWith({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, std::string("halvornobjcheck ") + HALVORN_PROJECT_VERSION + "\n");
+}
+
+TEST(CheckerRun, TheWorstFileDecidesTheStatus) {
+  const std::map<std::string, std::string> files = {{"good.obj", EXAMPLE}, {"bad.obj", BAD}};
+  EXPECT_EQ(checkWith({"good.obj", "good.obj"}, files).status, 0);
+  EXPECT_EQ(checkWith({"good.obj", "bad.obj", "good.obj"}, files).status, 1);
+  // A file that cannot be read: named on standard error with the system's
+  // reason, the others still checked.
+  const CheckerOutcome missing = checkWith({"bad.obj", "missing.obj", "good.obj"}, files);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.error, "halvornobjcheck: missing.obj: File not found\n");
+  EXPECT_NE(missing.output.find("bad.obj: refused: line 1 fails its check\n"), std::string::npos);
+  EXPECT_TRUE(missing.output.ends_with("good.obj: loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry\n"));
+  EXPECT_EQ(missing.output.find("missing.obj"), std::string::npos);
+}
+
+TEST(CheckerRun, ReadsStandardInputForADash) {
+  const CheckerOutcome piped = checkWith({"-"}, {}, EXAMPLE);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_TRUE(piped.output.starts_with("-:1: P4 entry 0 \"MAINPROG\" at $2FA3\n"));
+  EXPECT_TRUE(piped.output.ends_with("-: loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry\n"));
+}
+
+TEST(CheckerRun, AReadThatFailsMidwayIsStatus2) {
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "prog.obj"};
+  platform.files["prog.obj"] = EXAMPLE;
+  platform.readBlockSize = 16;
+  platform.failures = {{Call::Read, 1, 5}};
+  EXPECT_EQ(checker::runChecker(platform), 2);
+  // What was read is explained; nothing is claimed about the rest.
+  EXPECT_EQ(platform.standardOutput, "prog.obj:1: P4 entry 0 \"MAINPROG\" at $2FA3\n");
+  EXPECT_EQ(platform.standardError, "halvornobjcheck: prog.obj: Access denied\n");
+}
+
+TEST(CheckerRun, ARefusedStandardOutputIsStatus2) {
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "prog.obj"};
+  platform.files["prog.obj"] = EXAMPLE;
+  platform.failures = {{Call::WriteStandardOutput, 0, 112}};
+  EXPECT_EQ(checker::runChecker(platform), 2);
+  EXPECT_EQ(platform.standardError, "halvornobjcheck: standard output: Disk Full\n");
+}
+
+}  // namespace
+}  // namespace halvorn::testing

@@ -1,0 +1,204 @@
+// Every record explanation and fault, as the text report words it, with the
+// facts behind it; and the loader agreeing with each of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checker/checker_run.h"
+#include "collected_check.h"
+#include "load_address.h"
+#include "loader_agreement.h"
+#include "record_builders.h"
+
+namespace halvorn::testing {
+namespace {
+
+using checker::FaultKind;
+
+// The text report of `object` as "prog.obj", loaded at `address`.
+std::string textReport(const std::string& object, const std::string& address = "$2FA3") {
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "--load-address", address, "prog.obj"};
+  platform.files["prog.obj"] = object;
+  checker::runChecker(platform);
+  return platform.standardOutput;
+}
+
+TEST(Explanations, ProgExampleRecordByRecord) {
+  EXPECT_EQ(textReport(EXAMPLE),
+            "prog.obj:1: P4 entry 0 \"MAINPROG\" at $2FA3\n"
+            "prog.obj:2: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
+            "prog.obj:3: P2 value $1234 at $2FA4..$2FA5\n"
+            "prog.obj:4: P9 end record\n"
+            "prog.obj: loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry\n");
+  const CollectedCheck check = checkObject(EXAMPLE);
+  ASSERT_EQ(check.report.records.size(), 4u);
+  const checker::RecordExplanation& code = check.report.records[1];
+  EXPECT_EQ(code.type, '1');
+  EXPECT_EQ(code.address, 0x2FA3);
+  EXPECT_EQ(code.lastAddress, 0x2FA5);
+  EXPECT_EQ(code.byteCount, 3);
+  EXPECT_EQ(code.checksumFound, 0xC5);
+  EXPECT_EQ(code.checksumExpected, 0xC5);
+  const checker::RecordExplanation& entry = check.report.records[0];
+  EXPECT_EQ(entry.address, -1);  // a procedure entry writes nothing to the store
+  EXPECT_EQ(entry.entryNumber, 0);
+  EXPECT_EQ(entry.entryAddress, 0x2FA3);
+  EXPECT_EQ(check.report.records[2].address, 0x2FA4);
+  EXPECT_EQ(check.report.imageLast, 0x2FA6);
+}
+
+TEST(Explanations, RecordsWithoutBytesAndAtOtherAddresses) {
+  // A code record of no bytes, one of one byte, and a fix-up counted from
+  // the load address, not from PC.
+  EXPECT_EQ(textReport("P101FE\r\n" + codeRecord({0x60}) + "\r\n" + fixupRecord(0x10, 0xBEEF) + "\r\nP9\r\n",
+                       "$1000"),
+            "prog.obj:1: P1 0 bytes at $1000\n"
+            "prog.obj:2: P1 1 byte 60 at $1000\n"
+            "prog.obj:3: P2 value $BEEF at $1010..$1011\n"
+            "prog.obj:4: P9 end record\n"
+            "prog.obj:3: warning: fix-up at $1010..$1011 lies past the image's last position $1001, not in the "
+            "image file\n"
+            "prog.obj: loads: image $1000..$1001 (2 bytes), 0 procedure entries\n");
+}
+
+struct FaultCase {
+  const char* name;
+  std::string object;  // one record, refused
+  std::string address = "$2FA3";
+  std::string lines;   // what the text report says of the record
+  FaultKind kind = FaultKind::CHECKSUMMISMATCH;
+  std::int32_t checksumFound = -1;
+  std::int32_t checksumExpected = -1;
+
+  friend void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const std::string NOTES = "prog.obj:1: note: the loader prints \"Checksum error in P";
+
+class Faults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, AreExplainedWhereTheyLie) {
+  const FaultCase& c = GetParam();
+  const std::string report = textReport(c.object + "\r\nP9\r\n", c.address);
+  EXPECT_EQ(report.substr(0, c.lines.size()), c.lines) << report;
+  EXPECT_NE(report.find("prog.obj: refused: line 1 fails its check\n"), std::string::npos) << report;
+
+  const CollectedCheck check = checkObject(c.object + "\r\nP9\r\n", *parseLoadAddress(c.address));
+  ASSERT_EQ(check.report.records.size(), 1u);
+  const checker::RecordExplanation& record = check.report.records[0];
+  ASSERT_GE(record.faultCount, 1);
+  EXPECT_EQ(record.faults[0].kind, c.kind);
+  EXPECT_EQ(record.checksumFound, c.checksumFound);
+  EXPECT_EQ(record.checksumExpected, c.checksumExpected);
+  EXPECT_EQ(disagreement(c.object + "\r\nP9\r\n", *parseLoadAddress(c.address), 1 << 16), "");
+}
+
+std::string withByte(std::string text, std::size_t at, char c) {
+  text[at] = c;
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, Faults,
+    ::testing::Values(
+        FaultCase{"CodeChecksum", "P104A9008DC6", "$2FA3",
+                  "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
+                  "prog.obj:1:11: error: checksum $C6, but the fields give $C5\n" +
+                      NOTES + "1 record \"\n",
+                  FaultKind::CHECKSUMMISMATCH, 0xC6, 0xC5},
+        FaultCase{"FixupChecksum", "P200011234B9", "$2FA3",
+                  "prog.obj:1: P2 value $1234 at $2FA4..$2FA5\n"
+                  "prog.obj:1:11: error: checksum $B9, but the fields give $B8\n",
+                  FaultKind::CHECKSUMMISMATCH, 0xB9, 0xB8},
+        FaultCase{"EntryChecksum", "P400MAINPROGA3", "$2FA3",
+                  "prog.obj:1: P4 entry 0 \"MAINPROG\" at $2FA3\n"
+                  "prog.obj:1:13: error: checksum $A3, but the fields give $A2\n" +
+                      NOTES + "4 record \"\n",
+                  FaultKind::CHECKSUMMISMATCH, 0xA3, 0xA2},
+        FaultCase{"LetterOForZero", "P104A9OO8DC5", "$2FA3",
+                  "prog.obj:1: P1 code record at $2FA3\n"
+                  "prog.obj:1:7: error: 'O' in data byte 2 is not a hexadecimal digit\n",
+                  FaultKind::NOTHEX},
+        FaultCase{"SecondDigit", "P104A90O8DC5", "$2FA3",
+                  "prog.obj:1: P1 code record at $2FA3\n"
+                  "prog.obj:1:8: error: 'O' in data byte 2 is not a hexadecimal digit\n",
+                  FaultKind::NOTHEX},
+        FaultCase{"BlankInCount", "P1 4A9008DC5", "$2FA3",
+                  "prog.obj:1: P1 code record\n"
+                  "prog.obj:1:3: error: a blank in the count is not a hexadecimal digit\n",
+                  FaultKind::NOTHEX},
+        FaultCase{"ByteAbove127", withByte("P104A9008DC5", 4, '\xE9'), "$2FA3",
+                  "prog.obj:1: P1 code record at $2FA3\n"
+                  "prog.obj:1:5: error: character code 233 in data byte 1 is not a hexadecimal digit\n",
+                  FaultKind::NOTHEX},
+        FaultCase{"NulInOffset", withByte("P200011234B8", 5, '\0'), "$2FA3",
+                  "prog.obj:1: P2 fix-up record\n"
+                  "prog.obj:1:6: error: character code 0 in the offset is not a hexadecimal digit\n",
+                  FaultKind::NOTHEX},
+        FaultCase{"ProcedureNumber", "P4G0MAINPROGA2", "$2FA3",
+                  "prog.obj:1: P4 procedure entry record\n"
+                  "prog.obj:1:3: error: 'G' in the procedure number is not a hexadecimal digit\n",
+                  FaultKind::NOTHEX},
+        FaultCase{"ChecksumFieldNotHex", "P104A9008DZ5", "$2FA3",
+                  "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
+                  "prog.obj:1:11: error: 'Z' in the checksum is not a hexadecimal digit; the fields give $C5\n",
+                  FaultKind::NOTHEX, -1, 0xC5},
+        FaultCase{"CodeCutShort", "P104A9008D", "$2FA3",
+                  "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
+                  "prog.obj:1:11: error: record cut short: it needs 12 columns, the line holds 10\n",
+                  FaultKind::CUTSHORT, -1, 0xC5},
+        FaultCase{"CountCutShort", "P1", "$2FA3",
+                  "prog.obj:1: P1 code record\n"
+                  "prog.obj:1:3: error: record cut short: it needs 4 columns, the line holds 2\n",
+                  FaultKind::CUTSHORT},
+        FaultCase{"EntryCutShort", "P400MAIN", "$2FA3",
+                  "prog.obj:1: P4 procedure entry record\n"
+                  "prog.obj:1:9: error: record cut short: it needs 14 columns, the line holds 8\n",
+                  FaultKind::CUTSHORT},
+        FaultCase{"CountZero", "P100", "$2FA3",
+                  "prog.obj:1: P1 code record at $2FA3\n"
+                  "prog.obj:1:3: error: count $00 makes the count its own checksum, which never matches; a record "
+                  "without data bytes has count $01\n",
+                  FaultKind::COUNTZERO, 0, 0xFF},
+        FaultCase{"CountTooLarge", "P141" + std::string(130, '0'), "$2FA3",
+                  "prog.obj:1: P1 code record\n"
+                  "prog.obj:1:3: error: count $41 puts the checksum in columns 133-134, past column 132; the largest "
+                  "count is $40\n",
+                  FaultKind::COUNTTOOLARGE},
+        FaultCase{"FixupOutsideStore", "P2D05C12348D", "$2FA3",
+                  "prog.obj:1: P2 value $1234 at $FFFF..$10000\n"
+                  "prog.obj:1:3: error: fix-up reaches position $10000, past the store's last position $FFFF\n" +
+                      NOTES + "2 record \"\n",
+                  FaultKind::OUTSIDESTORE, 0x8D, 0x8D},
+        FaultCase{"ProcedureAbove99", "P464TOOHIGH 69", "$2FA3",
+                  "prog.obj:1: P4 entry 100 \"TOOHIGH \" at $2FA3\n"
+                  "prog.obj:1:3: error: procedure number $64 (100) is above 99\n",
+                  FaultKind::PROCEDURETOOHIGH, 0x69, 0x69},
+        FaultCase{"StoreExhausted", "P104A9008DC5", "$FFD5",
+                  "prog.obj:1: P1 3 bytes A9 00 8D at $FFD5..$FFD7\n"
+                  "prog.obj:1: error: store exhausted: the record leaves PC at $FFD8, above the last usable position "
+                  "$FFD7\n"
+                  "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \"\n",
+                  FaultKind::STOREEXHAUSTED, 0xC5, 0xC5},
+        FaultCase{"StoreAndChecksum", "P104A9008DC6", "$FFD5",
+                  "prog.obj:1: P1 3 bytes A9 00 8D at $FFD5..$FFD7\n"
+                  "prog.obj:1:11: error: checksum $C6, but the fields give $C5\n"
+                  "prog.obj:1: error: store exhausted: the record leaves PC at $FFD8, above the last usable position "
+                  "$FFD7\n" +
+                      NOTES + "1 record \"\n"
+                              "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \"\n",
+                  FaultKind::CHECKSUMMISMATCH, 0xC6, 0xC5},
+        // The store check applies whatever the count says, even to a count
+        // it cannot read, when the load address itself lies too high.
+        FaultCase{"StoreFullBeforeAnyCode", "P1ZZ", "$FFD8",
+                  "prog.obj:1: P1 code record\n"
+                  "prog.obj:1:3: error: 'Z' in the count is not a hexadecimal digit\n"
+                  "prog.obj:1: error: store exhausted: the record leaves PC at $FFD8, above the last usable position "
+                  "$FFD7\n",
+                  FaultKind::NOTHEX}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace halvorn::testing

@@ -1,0 +1,156 @@
+// The --json report: its strings, its shape, and its bounds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checker/checker_run.h"
+#include "checker/json_report.h"
+#include "checker/json_text.h"
+#include "record_builders.h"
+
+namespace halvorn::testing {
+namespace {
+
+std::string jsonBytes(const std::string& bytes) {
+  std::string out;
+  checker::appendJsonBytes(out, bytes);
+  return out;
+}
+
+std::string jsonText(const std::string& text) {
+  std::string out;
+  checker::appendJsonText(out, text);
+  return out;
+}
+
+TEST(JsonStrings, EveryByteIsTheCharacterOfItsCode) {
+  EXPECT_EQ(jsonBytes(std::string("\0", 1)), "\"\\u0000\"");
+  EXPECT_EQ(jsonBytes("\xE9"), "\"\xC3\xA9\"");  // U+00E9 in UTF-8
+  EXPECT_EQ(jsonBytes("\x80\xFF"), "\"\xC2\x80\xC3\xBF\"");
+  EXPECT_EQ(jsonBytes("a\"b\\c/"), "\"a\\\"b\\\\c/\"");
+  EXPECT_EQ(jsonBytes("\t\r\n\b\f"), "\"\\t\\r\\n\\b\\f\"");
+  EXPECT_EQ(jsonBytes("\x01\x1f\x7f"), "\"\\u0001\\u001f\\u007f\"");
+}
+
+TEST(JsonStrings, TextStaysAsItIsWhenItIsUtf8) {
+  EXPECT_EQ(jsonText("d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.obj"), "\"d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.obj\"");
+  EXPECT_EQ(jsonText("tab\there"), "\"tab\\there\"");
+  // Not UTF-8 (a lone Latin-1 byte, an overlong NUL, a surrogate, a cut
+  // sequence): every byte as the character of its code.
+  EXPECT_EQ(jsonText("caf\xE9"), "\"caf\xC3\xA9\"");
+  EXPECT_EQ(jsonText("\xC0\x80"), "\"\xC3\x80\xC2\x80\"");
+  EXPECT_EQ(jsonText("\xED\xA0\x80"), "\"\xC3\xAD\xC2\xA0\xC2\x80\"");
+  EXPECT_EQ(jsonText("\xE2\x82"), "\"\xC3\xA2\xC2\x82\"");
+}
+
+struct CheckerRun {
+  int status;
+  std::string output;
+  std::string error;
+};
+
+CheckerRun runJson(const std::vector<std::pair<std::string, std::string>>& files,
+                   std::vector<InjectedFailure> failures = {}) {
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "--json"};
+  for (const auto& [name, bytes] : files) {
+    platform.arguments.push_back(name);
+    platform.files[name] = bytes;
+  }
+  platform.failures = std::move(failures);
+  const int status = checker::runChecker(platform);
+  return {status, platform.standardOutput, platform.standardError};
+}
+
+TEST(JsonReport, OneObjectPerFileOnOneLine) {
+  const CheckerRun run = runJson({{"prog.obj", EXAMPLE}, {"bad.obj", "; x\nP104A9008DC6\n"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "{\"file\":\"prog.obj\",\"load_address\":12195,\"records\":["
+            "{\"line\":1,\"type\":\"P4\",\"address\":null,\"bytes\":\"\","
+            "\"entry\":{\"number\":0,\"name\":\"MAINPROG\",\"address\":12195},"
+            "\"checksum\":{\"found\":162,\"expected\":162},\"error\":null,\"column\":null},"
+            "{\"line\":2,\"type\":\"P1\",\"address\":12195,\"bytes\":\"A9008D\",\"entry\":null,"
+            "\"checksum\":{\"found\":197,\"expected\":197},\"error\":null,\"column\":null},"
+            "{\"line\":3,\"type\":\"P2\",\"address\":12196,\"bytes\":\"1234\",\"entry\":null,"
+            "\"checksum\":{\"found\":184,\"expected\":184},\"error\":null,\"column\":null},"
+            "{\"line\":4,\"type\":\"P9\",\"address\":null,\"bytes\":\"\",\"entry\":null,"
+            "\"checksum\":{\"found\":null,\"expected\":null},\"error\":null,\"column\":null}],"
+            "\"warnings\":[],\"loads\":true,\"failed_line\":null,"
+            "\"loader_output\":[\"Binary loader for Halvorn V1.0\",\"Program MAINPROG Loaded \","
+            "\"Program binary and Procedure address table created for prog.obj at $2FA3\"],"
+            "\"image\":{\"first\":12195,\"last\":12198},"
+            "\"entries\":[{\"number\":0,\"name\":\"MAINPROG\",\"address\":12195}]}\n"
+            "{\"file\":\"bad.obj\",\"load_address\":12195,\"records\":["
+            "{\"line\":2,\"type\":\"P1\",\"address\":12195,\"bytes\":\"A9008D\",\"entry\":null,"
+            "\"checksum\":{\"found\":198,\"expected\":197},"
+            "\"error\":\"checksum $C6, but the fields give $C5\",\"column\":11}],"
+            "\"warnings\":[],\"loads\":false,\"failed_line\":2,"
+            "\"loader_output\":[\"Binary loader for Halvorn V1.0\",\"Checksum error in P1 record \","
+            "\"Loading ended due to checkerror in record : 2\",\"Loading error\"],"
+            "\"image\":null,\"entries\":[]}\n");
+}
+
+TEST(JsonReport, BytesOfNamesAndOutputAsCharacters) {
+  // Entry 0 named with a NUL, a quote and byte 233; the same bytes reach
+  // the loader's load report.
+  const std::string name("A\0\"\xE9    ", 8);
+  const CheckerRun run = runJson({{"prog.obj", procedureRecord(0, name) + "\r\nP9\r\n"}});
+  EXPECT_EQ(run.status, 0);
+  const std::string json = "\"A\\u0000\\\"\xC3\xA9    \"";
+  EXPECT_NE(run.output.find("\"entry\":{\"number\":0,\"name\":" + json), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"Program A\\u0000\\\"\xC3\xA9     Loaded \""), std::string::npos) << run.output;
+}
+
+TEST(JsonReport, FaultsAndWarningsInOneRecordEach) {
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "--json", "--load-address", "$FFD5", "prog.obj"};
+  platform.files["prog.obj"] = "P104A9008DC6\r\n";
+  EXPECT_EQ(checker::runChecker(platform), 1);
+  EXPECT_NE(platform.standardOutput.find(
+                "\"error\":\"checksum $C6, but the fields give $C5; store exhausted: the record leaves PC at $FFD8, "
+                "above the last usable position $FFD7\",\"column\":11}"),
+            std::string::npos)
+      << platform.standardOutput;
+
+  const CheckerRun warned = runJson({{"prog.obj", "p1\r\nP104A9008DC5 x\r\n"}});
+  EXPECT_NE(warned.output.find("\"warnings\":[{\"line\":1,\"column\":1,\"text\":\"'p' in lower case: not a record, "
+                               "passed over\"},{\"line\":2,\"column\":13,\"text\":\"2 characters after the checksum "
+                               "field ignored\"},{\"line\":2,\"column\":null,\"text\":\"no end record (P9): the end of "
+                               "the file ends the object\"}]"),
+            std::string::npos)
+      << warned.output;
+}
+
+TEST(JsonReport, WarningsBeyondTheLimitAreCounted) {
+  // Warnings wait for the end of the file: past the limit only their number
+  // is kept, so that a file of any length is checked in bounded memory.
+  std::string object;
+  const std::size_t extra = 5;
+  for (std::size_t i = 0; i < checker::JsonReport::WARNINGLIMIT + extra; ++i) object += "p9\n";
+  object += "P9\n";
+  const CheckerRun run = runJson({{"prog.obj", object}});
+  EXPECT_EQ(run.status, 0);
+  std::size_t listed = 0;
+  for (std::size_t at = 0; (at = run.output.find("\"text\":", at)) != std::string::npos; ++at) ++listed;
+  EXPECT_EQ(listed, checker::JsonReport::WARNINGLIMIT + 1);
+  const std::string first = std::to_string(checker::JsonReport::WARNINGLIMIT + 1);
+  EXPECT_NE(run.output.find("{\"line\":" + first + ",\"column\":null,\"text\":\"5 more warnings not listed\"}]"),
+            std::string::npos);
+}
+
+TEST(JsonReport, AFileThatFailsToReadStillEndsItsObject) {
+  // The loader would end with a failure report: no load, and only its banner
+  // on standard output.
+  const CheckerRun run = runJson({{"prog.obj", EXAMPLE}}, {{Call::Read, 0, 5}});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output,
+            "{\"file\":\"prog.obj\",\"load_address\":12195,\"records\":[],\"warnings\":[],\"loads\":false,"
+            "\"failed_line\":null,\"loader_output\":[\"Binary loader for Halvorn V1.0\"],\"image\":null,"
+            "\"entries\":[]}\n");
+  EXPECT_EQ(run.error, "halvornobjcheck: prog.obj: Access denied\n");
+}
+
+}  // namespace
+}  // namespace halvorn::testing

@@ -1,0 +1,132 @@
+// The warnings: what the loader passes over, ignores or never reads, and
+// what it does without a word that the author may not mean. None of them
+// changes the verdict.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checker/checker_run.h"
+#include "collected_check.h"
+#include "loader_agreement.h"
+#include "record_builders.h"
+
+namespace halvorn::testing {
+namespace {
+
+const std::string CODE = codeRecord({0xA9, 0x00, 0x8D});  // P104A9008DC5
+
+// The warning lines of the text report of `object`, read in blocks of `blockSize`.
+std::string warningLines(const std::string& object, std::size_t blockSize = 1 << 16) {
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "prog.obj"};
+  platform.files["prog.obj"] = object;
+  platform.readBlockSize = blockSize;
+  EXPECT_EQ(checker::runChecker(platform), 0) << "a warning never refuses a file";
+  std::string warnings;
+  std::size_t start = 0;
+  for (std::size_t end; (end = platform.standardOutput.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string lineText = platform.standardOutput.substr(start, end - start + 1);
+    if (lineText.find(": warning: ") != std::string::npos) warnings += lineText;
+  }
+  return warnings;
+}
+
+struct WarningCase {
+  const char* name;
+  std::string object;
+  std::string warnings;
+
+  friend void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Warnings : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(Warnings, AreGivenWhereTheyApply) {
+  const WarningCase& c = GetParam();
+  EXPECT_EQ(warningLines(c.object), c.warnings);
+  // Where the read blocks end must never show.
+  EXPECT_EQ(warningLines(c.object, 1), c.warnings);
+  EXPECT_EQ(disagreement(c.object, 0x2FA3, 3), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, Warnings,
+    ::testing::Values(
+        WarningCase{"LowerCaseP", "p104A9008DC5\r\nP9\r\n",
+                    "prog.obj:1:1: warning: 'p' in lower case: not a record, passed over\n"},
+        WarningCase{"BlanksBeforeType", "  " + CODE + "\r\n\tP9\r\nP9\r\n",
+                    "prog.obj:1:3: warning: blanks before the record type: not a record, passed over\n"
+                    "prog.obj:2:2: warning: blanks before the record type: not a record, passed over\n"},
+        WarningCase{"UnknownType", "P3000000\r\nP0\r\nP9\r\n",
+                    "prog.obj:1:2: warning: no record type P3: passed over\n"
+                    "prog.obj:2:2: warning: no record type P0: passed over\n"},
+        // Comments, empty lines and words that begin with P are no
+        // records and look like none.
+        WarningCase{"NotLikeRecords", "; comment\r\n\r\nProgram notes\r\npush\r\n   \r\n" + std::string(200, '-') +
+                                          "\r\nP9\r\n",
+                    ""},
+        WarningCase{"TextAfterChecksum", CODE + " ; three bytes\r\nP9 end\r\n",
+                    "prog.obj:1:13: warning: 14 characters after the checksum field ignored\n"},
+        WarningCase{"TextPastColumn132", "P140" + std::string(126, '0') + "BFIGNORED!\r\nP9\r\n",
+                    "prog.obj:1:133: warning: 8 characters after the checksum field ignored (8 past column 132)\n"},
+        WarningCase{"LinesAfterEnd", CODE + "\r\nP9\r\nP104A9008DC6\r\n\r\nP4FF\r\n",
+                    "prog.obj:3: warning: lines 3..5 after the end record are never read\n"},
+        WarningCase{"OneLineAfterEnd", "P9\r\nP1", "prog.obj:2: warning: line 2 after the end record is never read\n"},
+        WarningCase{"CtrlZInsideALine", CODE + "\x1a\r\nP104A9008DC6\r\nP9\r\n",
+                    "prog.obj:1:13: warning: Ctrl-Z ends the object file: what follows it is never read\n"
+                    "prog.obj:1: warning: no end record (P9): the end of the file ends the object\n"},
+        WarningCase{"CtrlZStartingALine", CODE + "\r\n\x1aP9\r\n",
+                    "prog.obj:2:1: warning: Ctrl-Z ends the object file: what follows it is never read\n"
+                    "prog.obj:1: warning: no end record (P9): the end of the file ends the object\n"},
+        WarningCase{"CtrlZAfterTheEnd", CODE + "\r\nP9\r\n; more\r\n\x1a; and more",
+                    "prog.obj:3: warning: line 3 after the end record is never read\n"
+                    "prog.obj:4:1: warning: Ctrl-Z ends the object file: what follows it is never read\n"},
+        WarningCase{"CtrlZLastOfAll", CODE + "\r\nP9\r\n\x1a", ""},
+        WarningCase{"ProcedureTwice",
+                    procedureRecord(1, "print   ") + "\r\n" + CODE + "\r\n" + procedureRecord(1, "PRINT   ") +
+                        "\r\nP9\r\n",
+                    "prog.obj:3: warning: procedure 1 was set on line 1 already: this record replaces it\n"},
+        WarningCase{"FixupPastTheImage",
+                    // Offsets 3 and 4: the image ends at offset 3 (PC), so
+                    // the first patch's low byte and all of the second lie
+                    // past it; offset 1 lies within.
+                    fixupRecord(3, 0x1234) + "\r\n" + fixupRecord(4, 0x5678) + "\r\n" + fixupRecord(4, 0x9ABC) +
+                        "\r\n" + fixupRecord(1, 0x1111) + "\r\n" + CODE + "\r\nP9\r\n",
+                    "prog.obj:1: warning: fix-up at $2FA6..$2FA7: its low byte lies past the image's last position "
+                    "$2FA6, not in the image file\n"
+                    "prog.obj:2: warning: fix-up at $2FA7..$2FA8 lies past the image's last position $2FA6, not in "
+                    "the image file (2 fix-ups of this position, the first here)\n"},
+        WarningCase{"FixupCoveredByLaterCode", fixupRecord(3, 0x1234) + "\r\n" + CODE + "\r\n" + CODE + "\r\nP9\r\n",
+                    ""},
+        WarningCase{"NoEndRecord", CODE + "\r\n; the end\r\n",
+                    "prog.obj:2: warning: no end record (P9): the end of the file ends the object\n"},
+        WarningCase{"EmptyFile", "", "prog.obj:1: warning: no end record (P9): the end of the file ends the object\n"}),
+    [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+
+TEST(Warnings, CtrlZAtTheStartOfAReadBlock) {
+  // The byte before the Ctrl-Z lies in the block before: a line end there
+  // puts the Ctrl-Z on the next line, any other byte on the same.
+  const std::string afterLineEnd = CODE + "\r\n\x1a; never read";
+  const std::string insideLine = CODE + "\x1a; never read";
+  // Blocks of one and two bytes both start at the Ctrl-Z in either file.
+  for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}}) {
+    SCOPED_TRACE(blockSize);
+    EXPECT_EQ(checkObject(afterLineEnd, 0x2FA3, blockSize).warningsOf(checker::WarningKind::TEXTAFTERCTRLZ).at(0).line,
+              2);
+    const checker::Warning inside =
+        checkObject(insideLine, 0x2FA3, blockSize).warningsOf(checker::WarningKind::TEXTAFTERCTRLZ).at(0);
+    EXPECT_EQ(inside.line, 1);
+    EXPECT_EQ(inside.column, 13);
+  }
+}
+
+TEST(Warnings, RefusedFilesAreNotReadOn) {
+  // After a failed record the loader stops; nothing after it is judged.
+  const CollectedCheck check = checkObject("P104A9008DC6\r\nP9\r\n; after\r\n");
+  EXPECT_EQ(check.report.verdict, checker::Verdict::REFUSED);
+  EXPECT_TRUE(check.report.warnings.empty());
+}
+
+}  // namespace
+}  // namespace halvorn::testing
