@@ -18,6 +18,14 @@ constexpr bool isLineEnd(char c) { return c == '\n' || c == '\r' || c == CTRLZ; 
 // A scan gives the first CR, LF or Ctrl-Z in [begin, end), or end.
 using LineEndScan = const char* (*)(const char* begin, const char* end);
 
+// A vector copy of a line (copyLineAvx2) takes its first COPIEDCOLUMNS
+// bytes whole and looks for its line end among the first LINEWINDOW.
+constexpr std::int32_t COPIEDCOLUMNS = 132;
+constexpr std::int32_t LINEWINDOW = 160;
+
+// Where no vector copy exists: the line is never found.
+inline std::int32_t copyNoLine(const char*, char*) { return -1; }
+
 // The rule: one byte at a time.
 inline const char* findLineEndByteByByte(const char* begin, const char* end) {
   const char* p = begin;

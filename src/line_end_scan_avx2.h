@@ -91,3 +91,42 @@ __attribute__((target("avx2,popcnt"))) inline const char* passLinesAvx2(const ch
 }
 
 }  // namespace halvorn
+
+namespace halvorn {
+
+// Copies the COPIEDCOLUMNS bytes at `begin` to `columns` whole, and gives
+// the offset of the first line end among the LINEWINDOW bytes at `begin`,
+// or -1 when there is none; all of them must be readable. The same vectors
+// serve the copy and the scan: a record line costs a few loads and stores,
+// and the caller clears whatever lies past the line's end.
+__attribute__((target("avx2"))) inline std::int32_t copyLineAvx2(const char* begin, char* columns) {
+  static_assert(COPIEDCOLUMNS == 132 && LINEWINDOW == 160, "four vectors, one more overlapping the last, and one past");
+  const __m256i c0 = avx2::load32(begin);
+  const __m256i c1 = avx2::load32(begin + 32);
+  const __m256i c2 = avx2::load32(begin + 64);
+  const __m256i c3 = avx2::load32(begin + 96);
+  const __m256i c4 = avx2::load32(begin + 128);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns), c0);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 32), c1);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 64), c2);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 96), c3);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + COPIEDCOLUMNS - 32), avx2::load32(begin + COPIEDCOLUMNS - 32));
+  // The line end is the first mark that is one; nearly always the first mark.
+  const auto firstLineEnd = [begin](std::uint64_t low, std::int32_t offset) {
+    for (; low != 0; low &= low - 1) {
+      const std::int32_t at = offset + std::countr_zero(low);
+      if (isLineEnd(begin[at])) return at;
+    }
+    return std::int32_t{-1};
+  };
+  if (const std::uint64_t low = avx2::lowControlBits(c0) | avx2::lowControlBits(c1) << 32; low != 0) {
+    if (const std::int32_t at = firstLineEnd(low, 0); at >= 0) return at;
+  }
+  if (const std::uint64_t low = avx2::lowControlBits(c2) | avx2::lowControlBits(c3) << 32; low != 0) {
+    if (const std::int32_t at = firstLineEnd(low, 64); at >= 0) return at;
+  }
+  if (const std::uint64_t low = avx2::lowControlBits(c4); low != 0) return firstLineEnd(low, 128);
+  return -1;
+}
+
+}  // namespace halvorn

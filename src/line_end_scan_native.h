@@ -22,6 +22,7 @@
 #include "line_end_scan_avx2.h"
 #define HALVORN_WIDE_SCAN findLineEndAvx2
 #define HALVORN_WIDE_PASS passLinesAvx2
+#define HALVORN_WIDE_COPY copyLineAvx2
 #define HALVORN_WIDE_SCAN_RUNS \
   (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0)
 // Marks a function built for the wide scan, with every call in it inlined so
@@ -30,6 +31,7 @@
 #else
 #define HALVORN_WIDE_SCAN HALVORN_NARROW_SCAN
 #define HALVORN_WIDE_PASS passNoLines
+#define HALVORN_WIDE_COPY copyNoLine
 #define HALVORN_WIDE_SCAN_RUNS false
 #define HALVORN_WIDE_SCAN_CODE
 #endif
@@ -62,6 +64,11 @@ struct WideLineEndScan {
   }
 };
 
+// Copies a line's first COPIEDCOLUMNS bytes from `begin` to `columns` and
+// gives the offset of its line end among the first LINEWINDOW bytes, or -1
+// (see copyLineAvx2); only where WIDESCANRUNS.
+inline std::int32_t copyLineWide(const char* begin, char* columns) { return HALVORN_WIDE_COPY(begin, columns); }
+
 // Every fast scan that runs on this processor; each must agree with
 // findLineEndByteByByte.
 inline std::span<const LineEndScan> fastLineEndScans() {
@@ -76,3 +83,4 @@ inline std::span<const LineEndScan> fastLineEndScans() {
 #undef HALVORN_WIDE_SCAN
 #undef HALVORN_WIDE_SCAN_RUNS
 #undef HALVORN_WIDE_PASS
+#undef HALVORN_WIDE_COPY

@@ -36,6 +36,26 @@ void LoaderState::READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
         continue;
       }
     }
+    if constexpr (!EVERYLINE) {
+      // A record whose line end lies in the block's next LINEWINDOW bytes:
+      // one vector copy of all MAXLINE columns, and those past the line
+      // cleared (a short record, or none: most are full).
+      if (WIDESCANRUNS && OBJECTEND - OBJECTPOS > static_cast<std::size_t>(LINEWINDOW)) {
+        static_assert(COPIEDCOLUMNS == MAXLINE);
+        const char* const begin = OBJECTBUFFER.data() + OBJECTPOS;
+        if (const std::int32_t length = copyLineWide(begin, LINE.data() + 1); length >= 0) {
+          const std::int32_t kept = length < MAXLINE ? length : MAXLINE;
+          if (kept < MAXLINE) std::memset(LINE.data() + 1 + kept, 0, static_cast<std::size_t>(MAXLINE - kept));
+          LINELENGTH = kept;
+          if (length > MAXLINE) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
+          const char lineEnd = begin[length];
+          OBJECTPOS += static_cast<std::size_t>(length);
+          // A Ctrl-Z is left unread; CR LF is one line end, whole in the window.
+          if (lineEnd != CTRLZ) OBJECTPOS += lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1;
+          return;
+        }
+      }
+    }
     const std::int32_t previousLength = LINELENGTH;
     std::int32_t kept = 0;
     const std::int64_t fullLength = READTHROUGHLINE([&](const char* piece, std::size_t length) {
