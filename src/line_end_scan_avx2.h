@@ -119,13 +119,17 @@ __attribute__((target("avx2"))) inline std::int32_t copyLineAvx2(const char* beg
     }
     return std::int32_t{-1};
   };
-  if (const std::uint64_t low = avx2::lowControlBits(c0) | avx2::lowControlBits(c1) << 32; low != 0) {
-    if (const std::int32_t at = firstLineEnd(low, 0); at >= 0) return at;
+  // All marked before any test, so that one constant serves them all.
+  const std::uint64_t low01 = avx2::lowControlBits(c0) | avx2::lowControlBits(c1) << 32;
+  const std::uint64_t low23 = avx2::lowControlBits(c2) | avx2::lowControlBits(c3) << 32;
+  const std::uint64_t low4 = avx2::lowControlBits(c4);
+  if (low01 != 0) {
+    if (const std::int32_t at = firstLineEnd(low01, 0); at >= 0) return at;
   }
-  if (const std::uint64_t low = avx2::lowControlBits(c2) | avx2::lowControlBits(c3) << 32; low != 0) {
-    if (const std::int32_t at = firstLineEnd(low, 64); at >= 0) return at;
+  if (low23 != 0) {
+    if (const std::int32_t at = firstLineEnd(low23, 64); at >= 0) return at;
   }
-  if (const std::uint64_t low = avx2::lowControlBits(c4); low != 0) return firstLineEnd(low, 128);
+  if (low4 != 0) return firstLineEnd(low4, 128);
   return -1;
 }
 

@@ -180,9 +180,12 @@ class LoaderState {
   // one state in static storage (programState).
   LoaderState(Platform& platform, InZeroedStorage) : OS(platform) {}
 
-  // The line reader behind GETLINE and GETEVERYLINE.
+  // The line reader behind GETLINE and GETEVERYLINE: the loader's common
+  // case, and READANYLINE for every other.
   template <bool EVERYLINE>
   void READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  template <bool EVERYLINE>
+  void READANYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
   // Passes over the current line, already counted, and the lines after it
   // that cannot be records, up to a line that can be one or the file's end.
   void PASSLINES(FILESTATUS& FSTATUS);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../code_address.h"
 #include "../line_end_scan_native.h"
 #include "../loader_state.h"
 
@@ -17,8 +18,49 @@ void LoaderState::GETEVERYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
   READLINE<true>(LINELENGTH, FSTATUS);
 }
 
+namespace {
+
+// The loader's common case on its own, with little to set up: a record
+// whose line end lies in the block's next LINEWINDOW bytes, which the block
+// holds. One vector copy of all MAXLINE columns, and those past the line
+// cleared (a short record, or none: most are full). False, with LINE
+// rewritten whole, for a longer line.
+HALVORN_WIDE_SCAN_CODE bool readRecordWide(LoaderState& state, std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
+  static_assert(COPIEDCOLUMNS == MAXLINE);
+  const char* const begin = state.OBJECTBUFFER.data() + state.OBJECTPOS;
+  const std::int32_t length = copyLineWide(begin, state.LINE.data() + 1);
+  if (length < 0) return false;
+  ++state.RECNR;
+  const std::int32_t kept = length < MAXLINE ? length : MAXLINE;
+  if (kept < MAXLINE) std::memset(state.LINE.data() + 1 + kept, 0, static_cast<std::size_t>(MAXLINE - kept));
+  LINELENGTH = kept;
+  if (length > MAXLINE) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
+  const char lineEnd = begin[length];
+  std::size_t position = state.OBJECTPOS + static_cast<std::size_t>(length);
+  // A Ctrl-Z is left unread; CR LF is one line end, whole in the window.
+  if (lineEnd != CTRLZ) position += lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1;
+  state.OBJECTPOS = position;
+  return true;
+}
+
+}  // namespace
+
 template <bool EVERYLINE>
 void LoaderState::READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
+  if constexpr (!EVERYLINE) {
+    // No call here can fail, so the failure report's routine chain needs
+    // no entry for it.
+    if (WIDESCANRUNS && OBJECTEND - OBJECTPOS > static_cast<std::size_t>(LINEWINDOW) &&
+        OBJECTBUFFER[OBJECTPOS] == 'P') {
+      if (readRecordWide(*this, LINELENGTH, FSTATUS)) return;
+      LINELENGTH = MAXLINE;  // a longer line, read below like any other
+    }
+  }
+  READANYLINE<EVERYLINE>(LINELENGTH, FSTATUS);
+}
+
+template <bool EVERYLINE>
+HALVORN_NOINLINE void LoaderState::READANYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
   // Both readers are GETLINE to a failure report.
   Routine routine(*this, "GETLINE");
   while (true) {
@@ -34,26 +76,6 @@ void LoaderState::READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
       if (OBJECTBUFFER[OBJECTPOS] != 'P') {
         PASSLINES(FSTATUS);
         continue;
-      }
-    }
-    if constexpr (!EVERYLINE) {
-      // A record whose line end lies in the block's next LINEWINDOW bytes:
-      // one vector copy of all MAXLINE columns, and those past the line
-      // cleared (a short record, or none: most are full).
-      if (WIDESCANRUNS && OBJECTEND - OBJECTPOS > static_cast<std::size_t>(LINEWINDOW)) {
-        static_assert(COPIEDCOLUMNS == MAXLINE);
-        const char* const begin = OBJECTBUFFER.data() + OBJECTPOS;
-        if (const std::int32_t length = copyLineWide(begin, LINE.data() + 1); length >= 0) {
-          const std::int32_t kept = length < MAXLINE ? length : MAXLINE;
-          if (kept < MAXLINE) std::memset(LINE.data() + 1 + kept, 0, static_cast<std::size_t>(MAXLINE - kept));
-          LINELENGTH = kept;
-          if (length > MAXLINE) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
-          const char lineEnd = begin[length];
-          OBJECTPOS += static_cast<std::size_t>(length);
-          // A Ctrl-Z is left unread; CR LF is one line end, whole in the window.
-          if (lineEnd != CTRLZ) OBJECTPOS += lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1;
-          return;
-        }
       }
     }
     const std::int32_t previousLength = LINELENGTH;
