@@ -1,6 +1,6 @@
 // Whether the running processor, and the system that saves its registers,
-// can run AVX2 code. Only hex_fields_decode.h includes it, for GCC and
-// Clang on x86-64.
+// can run AVX2 code. Only hex_fields_decode.h and line_end_scan_avx2.h
+// include it, for GCC and Clang on x86-64.
 #pragma once
 
 #include <cpuid.h>

@@ -3,14 +3,23 @@
 // processor has it (line_end_scan_native.h checks at run time).
 #pragma once
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <bit>
 #include <cstdint>
 
+#include "avx2_check.h"
 #include "line_end_scan_sse2.h"
 
 namespace halvorn {
+
+// The pass over many lines counts them with POPCNT, which every processor
+// with AVX2 has; asked all the same.
+inline bool processorHasAvx2AndPopcnt() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return processorHasAvx2() && __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_POPCNT) != 0;
+}
 
 namespace avx2 {
 

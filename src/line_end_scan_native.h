@@ -23,8 +23,7 @@
 #define HALVORN_WIDE_SCAN findLineEndAvx2
 #define HALVORN_WIDE_PASS passLinesAvx2
 #define HALVORN_WIDE_COPY copyLineAvx2
-#define HALVORN_WIDE_SCAN_RUNS \
-  (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0)
+#define HALVORN_WIDE_SCAN_RUNS processorHasAvx2AndPopcnt()
 // Marks a function built for the wide scan, with every call in it inlined so
 // that the scan is inlined too; it runs only where WIDESCANRUNS.
 #define HALVORN_WIDE_SCAN_CODE __attribute__((target("avx2,popcnt"), flatten))
@@ -45,9 +44,9 @@ inline const bool WIDESCANRUNS = HALVORN_WIDE_SCAN_RUNS;
 inline const char* passNoLines(const char* line, const char*, std::int32_t, std::int32_t&) { return line; }
 
 // Both scans as types, for loops built once for each: the line reader
-// passes over lines that cannot be records with the wide scan where it
-// runs, and reads records with the narrow one. `passMany` passes whole
-// windows of such lines at once where it can (see passLinesAvx2).
+// passes over lines that cannot be records with the wide one where it runs.
+// `passMany` passes whole windows of such lines at once where it can (see
+// passLinesAvx2).
 struct NarrowLineEndScan {
   static const char* find(const char* begin, const char* end) { return HALVORN_NARROW_SCAN(begin, end); }
   static const char* passMany(const char* line, const char* end, std::int32_t maxLine, std::int32_t& lines) {
