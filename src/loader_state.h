@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "hex_pair.h"
+#include "loader/checksum_rule.h"
 #include "loader/line_work.h"
 #include "platform/platform.h"
 
@@ -110,7 +111,8 @@ class LoaderState {
   // Marks the current record as failed after printing its message line.
   void RECORDERROR(std::string_view message);
   // True when the record's sum and checksum field agree.
-  bool CHECKSUMOK() const;
+  // Inline: every record asks it.
+  bool CHECKSUMOK() const { return checksumPasses(CHECKSUM, RCHECKSUM); }
   // Ends the run with the failure report for an operation that failed with
   // the given run-time error number.
   [[noreturn]] void INOUTERROR(int errorNumber);

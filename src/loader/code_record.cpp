@@ -10,7 +10,13 @@
 namespace halvorn {
 
 void LoaderState::LOADP1() {
-  Routine routine(*this, "LOADP1");
+  // A code record's one step that can fail is its message line, so the
+  // routine joins a failure report's chain only around that: a record runs
+  // once per 63 image bytes, and keeping the chain cost more than its checks.
+  const auto refuse = [this](std::string_view message) {
+    Routine routine(*this, "LOADP1");
+    RECORDERROR(message);
+  };
   // The count covers the data bytes and the checksum byte together.
   const std::int32_t NRLOADBYTES = PACKHEX(3);
   CHECKSUM = NRLOADBYTES;
@@ -34,9 +40,9 @@ void LoaderState::LOADP1() {
     RCHECKSUM = PACKHEX(2 * NRLOADBYTES + 3);
     fieldsValid = fieldsValid && RCHECKSUM >= 0;
   }
-  if (!fieldsValid || !CHECKSUMOK()) RECORDERROR("Checksum error in P1 record ");
+  if (!fieldsValid || !CHECKSUMOK()) refuse("Checksum error in P1 record ");
   // Made whatever the checksum found; keeps the top STACKMIN positions free.
-  if (MAXSTORE - PC < STACKMIN) RECORDERROR("Store exhausted in P1 record ");
+  if (MAXSTORE - PC < STACKMIN) refuse("Store exhausted in P1 record ");
 }
 
 }  // namespace halvorn

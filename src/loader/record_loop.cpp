@@ -1,7 +1,5 @@
-// The loader's record loop, and the checksum test every record handler uses.
+// The loader's record loop, and the failure of a record.
 #include "record_loop.h"
-
-#include "checksum_rule.h"
 
 namespace halvorn {
 
@@ -9,8 +7,6 @@ void LoaderState::LOAD() {
   LoadOnly work;
   LOADWITH(work);
 }
-
-bool LoaderState::CHECKSUMOK() const { return checksumPasses(CHECKSUM, RCHECKSUM); }
 
 void LoaderState::RECORDERROR(std::string_view message) {
   WRITELINE({message});
