@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Why the shipped program is linked statically: builds the loader twice, the
 # way the README's first command does and with -DHALVORN_STATIC=OFF, and
-# times both loading examples/prog.obj in one hyperfine run.
+# times both loading examples/prog.obj in one hyperfine run; where valgrind
+# is installed, counts the instructions of each whole process as well.
 #
-#   bench/static-vs-dynamic.sh        (Debian package hyperfine)
+#   bench/static-vs-dynamic.sh        (Debian packages hyperfine, valgrind)
 #
 # Environment: BENCH_DIR (work directory, default build-bench-link),
 # BENCH_RUNS (runs per program, default 1000).
@@ -36,3 +37,10 @@ hyperfine -N --style basic --warmup 50 --runs "$runs" --export-csv times.csv \
   -n dynamic "$work/dynamic/halvornbinloader prog.obj"
 awk -F, 'NR == 2 { s = $4 } NR == 3 { d = $4 }
   END { printf "median: static %.3f ms, dynamic %.3f ms; dynamic / static = %.2f\n", s * 1000, d * 1000, d / s }' times.csv
+if command -v valgrind >/dev/null; then
+  for link in static dynamic; do
+    count=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$work/$link/halvornbinloader" prog.obj 2>&1 >/dev/null |
+      awk '/Collected :/ { print $NF }')
+    echo "instructions, whole process: $link $count"
+  done
+fi
