@@ -15,6 +15,18 @@ constexpr char CTRLZ = 26;
 
 constexpr bool isLineEnd(char c) { return c == '\n' || c == '\r' || c == CTRLZ; }
 
+// The first line end among the control characters of a block at `block`,
+// one bit each in `controls` (bit i for byte i), or nullptr when none is one.
+// The vector scans mark every byte below 32 and let this tell line ends from
+// other control characters.
+inline const char* firstLineEndAmong(const char* block, std::uint64_t controls) {
+  for (; controls != 0; controls &= controls - 1) {
+    const char* at = block + std::countr_zero(controls);
+    if (isLineEnd(*at)) return at;
+  }
+  return nullptr;
+}
+
 // A scan gives the first CR, LF or Ctrl-Z in [begin, end), or end.
 using LineEndScan = const char* (*)(const char* begin, const char* end);
 

@@ -41,12 +41,8 @@ __attribute__((target("avx2"))) inline const char* findLineEndAvx2(const char* b
     const __m256i a = avx2::load32(p);
     const __m256i b = avx2::load32(p + 32);
     if (avx2::lowControlBits(_mm256_min_epu8(a, b)) != 0) {
-      std::uint64_t low = avx2::lowControlBits(a) | avx2::lowControlBits(b) << 32;
-      do {
-        const char* at = p + std::countr_zero(low);
-        if (isLineEnd(*at)) return at;
-        low &= low - 1;
-      } while (low != 0);
+      const std::uint64_t low = avx2::lowControlBits(a) | avx2::lowControlBits(b) << 32;
+      if (const char* at = firstLineEndAmong(p, low)) return at;
     }
     p += 64;
   }

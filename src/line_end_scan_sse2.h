@@ -47,13 +47,9 @@ inline const char* findLineEndSse2(const char* begin, const char* end) {
     const __m128i d = sse2::load16(p + 48);
     const __m128i smallest = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
     if (sse2::lowControlBits(smallest) != 0) {
-      std::uint64_t low = sse2::lowControlBits(a) | sse2::lowControlBits(b) << 16 | sse2::lowControlBits(c) << 32 |
-                          sse2::lowControlBits(d) << 48;
-      do {
-        const char* at = p + std::countr_zero(low);
-        if (isLineEnd(*at)) return at;
-        low &= low - 1;
-      } while (low != 0);
+      const std::uint64_t low = sse2::lowControlBits(a) | sse2::lowControlBits(b) << 16 |
+                                sse2::lowControlBits(c) << 32 | sse2::lowControlBits(d) << 48;
+      if (const char* at = firstLineEndAmong(p, low)) return at;
     }
     p += 64;
   }
