@@ -118,11 +118,8 @@ __attribute__((target("avx2"))) inline std::int32_t copyLineAvx2(const char* beg
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + COPIEDCOLUMNS - 32), avx2::load32(begin + COPIEDCOLUMNS - 32));
   // The line end is the first mark that is one; nearly always the first mark.
   const auto firstLineEnd = [begin](std::uint64_t low, std::int32_t offset) {
-    for (; low != 0; low &= low - 1) {
-      const std::int32_t at = offset + std::countr_zero(low);
-      if (isLineEnd(begin[at])) return at;
-    }
-    return std::int32_t{-1};
+    const char* at = firstLineEndAmong(begin + offset, low);
+    return at != nullptr ? static_cast<std::int32_t>(at - begin) : std::int32_t{-1};
   };
   // All marked before any test, so that one constant serves them all.
   const std::uint64_t low01 = avx2::lowControlBits(c0) | avx2::lowControlBits(c1) << 32;
