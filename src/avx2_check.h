@@ -7,8 +7,9 @@
 
 namespace halvorn {
 
-// Asked once, at the first call: a run that never needs AVX2 never asks,
-// and no start-up work of the compiler's own processor check is linked in.
+// Asked once, at the first call, whatever the order in which the vector
+// paths' start-up flags ask it; no start-up work of the compiler's own
+// processor check is linked in.
 inline bool processorHasAvx2() {
   static const bool hasAvx2 = [] {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;

@@ -30,15 +30,19 @@ struct HexFieldsDecode {
 
 namespace halvorn {
 
+// Asked at start-up, as the line reader asks: every code record reads a
+// plain flag, not a static guarded by its first use.
+inline const bool HEXFIELDSAVX2RUNS = processorHasAvx2();
+
 inline HexFields decodeHexFields(const char* text, std::size_t count, std::uint8_t* bytes) {
-  if (count >= 16 && processorHasAvx2()) return decodeHexFieldsAvx2(text, count, bytes);
+  if (count >= 16 && HEXFIELDSAVX2RUNS) return decodeHexFieldsAvx2(text, count, bytes);
   return decodeHexFieldsSse2(text, count, bytes);
 }
 
 inline std::span<const HexFieldsDecode> hexFieldsDecodes() {
   static const HexFieldsDecode decodes[] = {
       {"one by one", decodeHexFieldsOneByOne}, {"SSE2", decodeHexFieldsSse2}, {"AVX2", decodeHexFieldsAvx2}};
-  return {decodes, processorHasAvx2() ? 3u : 2u};
+  return {decodes, HEXFIELDSAVX2RUNS ? 3u : 2u};
 }
 
 }  // namespace halvorn
