@@ -2,17 +2,16 @@
 
 #include <charconv>
 
+#include "hex_text.h"
 #include "loader_state.h"
 
 namespace halvorn::checker {
 
 namespace {
 
-constexpr char HEXDIGITS[] = "0123456789ABCDEF";
-
 void appendHexByte(std::string& out, std::uint8_t byte) {
-  out += HEXDIGITS[byte >> 4];
-  out += HEXDIGITS[byte & 0xF];
+  const auto digits = upperHexDigits<2>(byte);
+  out.append(digits.data(), digits.size());
 }
 
 void appendCharacter(std::string& out, std::int64_t code) {
@@ -86,10 +85,13 @@ void appendDecimal(std::string& out, std::int64_t value) {
 }
 
 void appendAddress(std::string& out, std::int64_t value) {
+  // Four digits at least, as the loader writes an address; more only for a
+  // position past the store.
+  const auto digits = upperHexDigits<16>(static_cast<std::uint64_t>(value));
+  std::size_t first = 0;
+  while (first < digits.size() - 4 && digits[first] == '0') ++first;
   out += '$';
-  int digits = 4;
-  while (digits < 16 && (static_cast<std::uint64_t>(value) >> (4 * digits)) != 0) ++digits;
-  for (int i = digits - 1; i >= 0; --i) out += HEXDIGITS[(static_cast<std::uint64_t>(value) >> (4 * i)) & 0xF];
+  out.append(digits.data() + first, digits.size() - first);
 }
 
 void appendQuoted(std::string& out, std::string_view bytes) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "checker_platform.h"
+#include "line_end_scan.h"
 #include "line_explainer.h"
 #include "program_run.h"
 
@@ -11,7 +12,6 @@ namespace halvorn::checker {
 
 namespace {
 
-constexpr char CTRLZ = 26;
 constexpr SystemCode ACCESSDENIED = 5;  // what reading a directory gives
 constexpr SystemCode GENERALFAILURE = 31;
 

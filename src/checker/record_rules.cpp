@@ -15,6 +15,8 @@ constexpr std::int32_t NAMEFIRST = 5;
 constexpr std::int32_t ENTRYCHECKSUM = 13;
 // The largest code record count whose checksum still ends at MAXLINE.
 constexpr std::int32_t MAXCOUNT = (MAXLINE - 4) / 2;
+// The explanation's fixed fields hold what the loader's records can.
+static_assert(NAMELENGTH == SHLEN && MAXDATABYTES == MAXCOUNT - 1);
 
 // Reads the two-column field at `column` as the loader does, or adds the
 // fault of its first bad column to `record` and returns -1.
