@@ -12,7 +12,7 @@ namespace {
 
 // Functions, not constants: BANNER is set up in another file.
 std::string usageStart() { return BANNER + line("Usage: halvornbinloader [OBJECTFILE [LOADADDRESS]]"); }
-std::string versionAnswer() { return BANNER + line("halvornbinloader " HALVORN_PROJECT_VERSION); }
+std::string versionAnswer() { return BANNER + line("halvornbinloader " HALVORN_VERSION); }
 
 // Every line ends in CR LF and fits an 80-column terminal.
 void expectConsoleLines(const std::string& output) {

@@ -96,7 +96,7 @@ TEST(CheckerRun, HelpAndVersion) {
   EXPECT_NE(help.output.find("Exit status: 0 when the loader would load every file named"), std::string::npos);
   const CheckerOutcome version = checkWith({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, std::string("halvornobjcheck ") + HALVORN_PROJECT_VERSION + "\n");
+  EXPECT_EQ(version.output, std::string("halvornobjcheck ") + HALVORN_VERSION + "\n");
 }
 
 TEST(CheckerRun, TheWorstFileDecidesTheStatus) {

@@ -116,7 +116,7 @@ TEST_F(LoaderProcess, AnswersHelpAndVersionUnlessAFileHasThatName) {
 
   const ProcessResult version = runLoader(directory(), {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output, BANNER + line("halvornbinloader " HALVORN_PROJECT_VERSION));
+  EXPECT_EQ(version.output, BANNER + line("halvornbinloader " HALVORN_VERSION));
   EXPECT_EQ(version.error, "");
   EXPECT_TRUE(std::filesystem::is_empty(directory()));
 
