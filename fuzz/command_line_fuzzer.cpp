@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "load_address.h"
+#include "platform/command_line.h"
+#include "run/load_address.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hex_fields_decode.h"
+#include "vectors/hex_fields_decode.h"
 
 namespace {
 

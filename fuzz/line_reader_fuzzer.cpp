@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "line_end_scan_native.h"
 #include "loader/reference_line_reader.h"
+#include "vectors/line_end_scan_native.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "loader_state.h"
 #include "platform/fake_platform.h"
+#include "state/loader_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "base_name.h"
+#include "run/base_name.h"
 
 #include <gtest/gtest.h>
 

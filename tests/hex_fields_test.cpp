@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hex_fields_decode.h"
+#include "vectors/hex_fields_decode.h"
 
 namespace halvorn {
 namespace {

@@ -1,4 +1,4 @@
-#include "load_address.h"
+#include "run/load_address.h"
 
 #include <gtest/gtest.h>
 

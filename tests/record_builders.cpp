@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "loader_state.h"
+#include "state/loader_state.h"
 
 namespace halvorn::testing {
 

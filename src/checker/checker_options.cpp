@@ -1,9 +1,9 @@
-#include "checker_options.h"
+#include "checker/checker_options.h"
 
 #include <string_view>
 
-#include "load_address.h"
-#include "loader_state.h"
+#include "run/load_address.h"
+#include "state/loader_state.h"
 
 namespace halvorn::checker {
 

@@ -1,4 +1,4 @@
-#include "checker_platform.h"
+#include "checker/checker_platform.h"
 
 #include <cstdlib>
 #include <utility>

@@ -1,15 +1,15 @@
-#include "checker_run.h"
+#include "checker/checker_run.h"
 
 #include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "checker_options.h"
-#include "failure_report.h"
-#include "json_report.h"
-#include "object_check.h"
-#include "text_report.h"
+#include "checker/checker_options.h"
+#include "checker/json_report.h"
+#include "checker/object_check.h"
+#include "checker/text_report.h"
+#include "run/failure_report.h"
 
 namespace halvorn::checker {
 

@@ -1,6 +1,6 @@
-#include "fixup_tracker.h"
+#include "checker/fixup_tracker.h"
 
-#include "loader_state.h"
+#include "state/loader_state.h"
 
 namespace halvorn::checker {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "explanation.h"
+#include "checker/explanation.h"
 
 namespace halvorn::checker {
 

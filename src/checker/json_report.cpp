@@ -1,7 +1,7 @@
-#include "json_report.h"
+#include "checker/json_report.h"
 
-#include "json_text.h"
-#include "message_text.h"
+#include "checker/json_text.h"
+#include "checker/message_text.h"
 
 namespace halvorn::checker {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "output_buffer.h"
-#include "report.h"
+#include "checker/output_buffer.h"
+#include "checker/report.h"
 
 namespace halvorn::checker {
 

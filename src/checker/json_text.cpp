@@ -1,4 +1,4 @@
-#include "json_text.h"
+#include "checker/json_text.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "line_explainer.h"
+#include "checker/line_explainer.h"
 
-#include "record_rules.h"
+#include "checker/record_rules.h"
 
 namespace halvorn::checker {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "explanation.h"
-#include "fixup_tracker.h"
-#include "loader_state.h"
-#include "report.h"
+#include "checker/explanation.h"
+#include "checker/fixup_tracker.h"
+#include "checker/report.h"
+#include "state/loader_state.h"
 
 namespace halvorn::checker {
 

@@ -1,9 +1,9 @@
-#include "message_text.h"
+#include "checker/message_text.h"
 
 #include <charconv>
 
-#include "hex_text.h"
-#include "loader_state.h"
+#include "state/hex_text.h"
+#include "state/loader_state.h"
 
 namespace halvorn::checker {
 

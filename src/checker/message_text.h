@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "explanation.h"
+#include "checker/explanation.h"
 
 namespace halvorn::checker {
 

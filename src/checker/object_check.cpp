@@ -1,12 +1,12 @@
-#include "object_check.h"
+#include "checker/object_check.h"
 
 #include <memory>
 #include <string>
 
-#include "checker_platform.h"
-#include "line_end_scan.h"
-#include "line_explainer.h"
-#include "program_run.h"
+#include "checker/checker_platform.h"
+#include "checker/line_explainer.h"
+#include "run/program_run.h"
+#include "vectors/line_end_scan.h"
 
 namespace halvorn::checker {
 

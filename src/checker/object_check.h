@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "explanation.h"
-#include "fixup_tracker.h"
+#include "checker/explanation.h"
+#include "checker/fixup_tracker.h"
+#include "checker/report.h"
 #include "platform/platform.h"
-#include "report.h"
 
 namespace halvorn::checker {
 

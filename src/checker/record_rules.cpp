@@ -1,8 +1,8 @@
-#include "record_rules.h"
+#include "checker/record_rules.h"
 
-#include "hex_digit.h"
-#include "hex_pair.h"
 #include "loader/checksum_rule.h"
+#include "state/hex_digit.h"
+#include "state/hex_pair.h"
 
 namespace halvorn::checker {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "explanation.h"
-#include "loader_state.h"
+#include "checker/explanation.h"
+#include "state/loader_state.h"
 
 namespace halvorn::checker {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "explanation.h"
+#include "checker/explanation.h"
 
 namespace halvorn::checker {
 

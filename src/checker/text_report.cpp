@@ -1,6 +1,6 @@
-#include "text_report.h"
+#include "checker/text_report.h"
 
-#include "message_text.h"
+#include "checker/message_text.h"
 
 namespace halvorn::checker {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "output_buffer.h"
-#include "report.h"
+#include "checker/output_buffer.h"
+#include "checker/report.h"
 
 namespace halvorn::checker {
 

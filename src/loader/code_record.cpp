@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../hex_fields_decode.h"
-#include "../loader_state.h"
+#include "loader/checksum_rule.h"
+#include "state/loader_state.h"
+#include "vectors/hex_fields_decode.h"
 
 namespace halvorn {
 
@@ -40,7 +41,7 @@ void LoaderState::LOADP1() {
     RCHECKSUM = PACKHEX(2 * NRLOADBYTES + 3);
     fieldsValid = fieldsValid && RCHECKSUM >= 0;
   }
-  if (!fieldsValid || !CHECKSUMOK()) refuse("Checksum error in P1 record ");
+  if (!fieldsValid || !checksumPasses(CHECKSUM, RCHECKSUM)) refuse("Checksum error in P1 record ");
   // Made whatever the checksum found; keeps the top STACKMIN positions free.
   if (MAXSTORE - PC < STACKMIN) refuse("Store exhausted in P1 record ");
 }

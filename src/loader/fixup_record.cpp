@@ -1,6 +1,7 @@
 // Fix-up records ("P2"): a 16-bit value patched into the store, high byte
 // first, at an offset from the load address.
-#include "../loader_state.h"
+#include "loader/checksum_rule.h"
+#include "state/loader_state.h"
 
 namespace halvorn {
 
@@ -23,7 +24,7 @@ void LoaderState::LOADP2() {
     STORE[static_cast<std::size_t>(LOC)] = static_cast<std::uint8_t>(VAL / 256);
     STORE[static_cast<std::size_t>(LOC + 1)] = static_cast<std::uint8_t>(VAL % 256);
   }
-  if (!fieldsValid || !inStore || !CHECKSUMOK()) RECORDERROR("Checksum error in P2 record ");
+  if (!fieldsValid || !inStore || !checksumPasses(CHECKSUM, RCHECKSUM)) RECORDERROR("Checksum error in P2 record ");
 }
 
 }  // namespace halvorn

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../code_address.h"
-#include "../line_end_scan_native.h"
-#include "../loader_state.h"
+#include "state/code_address.h"
+#include "state/loader_state.h"
+#include "vectors/line_end_scan_native.h"
 
 namespace halvorn {
 

@@ -2,7 +2,8 @@
 // address (the PC at which the record stands) in the procedure table.
 #include <algorithm>
 
-#include "../loader_state.h"
+#include "loader/checksum_rule.h"
+#include "state/loader_state.h"
 
 namespace halvorn {
 
@@ -22,7 +23,7 @@ void LoaderState::LOADP4() {
     std::copy_n(LINE.begin() + 5, SHLEN, entry.PROCNAME.begin() + 1);
     entry.PROCADDRESS = PC;
   }
-  if (!fieldsValid || !CHECKSUMOK()) RECORDERROR("Checksum error in P4 record ");
+  if (!fieldsValid || !checksumPasses(CHECKSUM, RCHECKSUM)) RECORDERROR("Checksum error in P4 record ");
 }
 
 }  // namespace halvorn

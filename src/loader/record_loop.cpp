@@ -1,5 +1,5 @@
 // The loader's record loop, and the failure of a record.
-#include "record_loop.h"
+#include "loader/record_loop.h"
 
 namespace halvorn {
 

@@ -5,8 +5,8 @@
 
 #include <charconv>
 
-#include "../loader_state.h"
-#include "line_work.h"
+#include "state/line_work.h"
+#include "state/loader_state.h"
 
 namespace halvorn {
 

@@ -1,4 +1,4 @@
-#include "posix_error_codes.h"
+#include "platform/posix_error_codes.h"
 
 #include <cerrno>
 

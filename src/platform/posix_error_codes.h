@@ -1,7 +1,7 @@
 // errno values as the Windows system codes that the failure report maps.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace halvorn {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform.h"
-#include "posix_error_codes.h"
+#include "platform/platform.h"
+#include "platform/posix_error_codes.h"
 
 namespace halvorn {
 

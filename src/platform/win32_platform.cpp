@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "command_line.h"
-#include "platform.h"
-#include "windows_api.h"
+#include "platform/command_line.h"
+#include "platform/platform.h"
+#include "platform/windows_api.h"
 
 namespace halvorn {
 

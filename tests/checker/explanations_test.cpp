@@ -7,9 +7,9 @@
 
 #include "checker/checker_run.h"
 #include "collected_check.h"
-#include "load_address.h"
 #include "loader_agreement.h"
 #include "record_builders.h"
+#include "run/load_address.h"
 
 namespace halvorn::testing {
 namespace {

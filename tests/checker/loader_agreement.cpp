@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "collected_check.h"
-#include "loader_state.h"
+#include "state/loader_state.h"
 
 namespace halvorn::testing {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "loader/checksum_rule.h"
-#include "loader_state.h"
 #include "platform/fake_platform.h"
+#include "state/loader_state.h"
 
 namespace halvorn {
 namespace {

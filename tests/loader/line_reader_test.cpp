@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "line_end_scan_native.h"
 #include "loader/reference_line_reader.h"
-#include "loader_state.h"
+#include "state/loader_state.h"
+#include "vectors/line_end_scan_native.h"
 
 namespace halvorn {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "loader_state.h"
 #include "platform/fake_platform.h"
+#include "state/loader_state.h"
 
 namespace halvorn::testing {
 

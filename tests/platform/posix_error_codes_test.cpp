@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "failure_report.h"
+#include "run/failure_report.h"
 
 namespace halvorn {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "loader_state.h"
+#include "state/loader_state.h"
 
 namespace halvorn {
 

@@ -9,10 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "hex_pair.h"
-#include "loader/checksum_rule.h"
-#include "loader/line_work.h"
 #include "platform/platform.h"
+#include "state/hex_pair.h"
+#include "state/line_work.h"
 
 namespace halvorn {
 
@@ -72,7 +71,7 @@ class LoaderState {
   // The whole run from banner to exit status; returns the status.
   int main();
   // The same run with `work` done for every line the record loop reads
-  // (program_run.h).
+  // (run/program_run.h).
   template <LineWork Work>
   int RUN(Work& work);
   // Reads the command line (or prompts), sets the load address, opens the
@@ -110,9 +109,6 @@ class LoaderState {
   void WRITETEXT(std::string_view text);
   // Marks the current record as failed after printing its message line.
   void RECORDERROR(std::string_view message);
-  // True when the record's sum and checksum field agree.
-  // Inline: every record asks it.
-  bool CHECKSUMOK() const { return checksumPasses(CHECKSUM, RCHECKSUM); }
   // Ends the run with the failure report for an operation that failed with
   // the given run-time error number.
   [[noreturn]] void INOUTERROR(int errorNumber);

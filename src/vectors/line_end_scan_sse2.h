@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "line_end_scan.h"
+#include "vectors/line_end_scan.h"
 
 namespace halvorn {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
-#include "line_end_scan.h"
+#include "vectors/line_end_scan.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
-#include "line_end_scan_sse2.h"
+#include "vectors/line_end_scan_sse2.h"
 #define HALVORN_NARROW_SCAN findLineEndSse2
 #define HALVORN_NARROW_SCANS findLineEndSse2, findLineEndByWords
 #else
@@ -19,7 +19,7 @@
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#include "line_end_scan_avx2.h"
+#include "vectors/line_end_scan_avx2.h"
 #define HALVORN_WIDE_SCAN findLineEndAvx2
 #define HALVORN_WIDE_PASS passLinesAvx2
 #define HALVORN_WIDE_COPY copyLineAvx2

@@ -1,5 +1,5 @@
 // The program's one loader state.
-#include "loader_state.h"
+#include "state/loader_state.h"
 
 namespace halvorn {
 

@@ -1,5 +1,5 @@
 // The image file and the procedure address table file.
-#include "loader_state.h"
+#include "state/loader_state.h"
 
 namespace halvorn {
 

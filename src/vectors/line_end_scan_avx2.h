@@ -9,8 +9,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "avx2_check.h"
-#include "line_end_scan_sse2.h"
+#include "vectors/avx2_check.h"
+#include "vectors/line_end_scan_sse2.h"
 
 namespace halvorn {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "hex_fields.h"
+#include "vectors/hex_fields.h"
 
 namespace halvorn {
 
@@ -24,9 +24,9 @@ struct HexFieldsDecode {
 #if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
 // SSE2 is part of every x86-64 processor; AVX2 is asked for at run time.
 // GCC and Clang compile the AVX2 functions alone for it.
-#include "avx2_check.h"
-#include "hex_fields_avx2.h"
-#include "hex_fields_sse2.h"
+#include "vectors/avx2_check.h"
+#include "vectors/hex_fields_avx2.h"
+#include "vectors/hex_fields_sse2.h"
 
 namespace halvorn {
 
@@ -48,7 +48,7 @@ inline std::span<const HexFieldsDecode> hexFieldsDecodes() {
 }  // namespace halvorn
 
 #elif defined(__x86_64__) || defined(_M_X64)
-#include "hex_fields_sse2.h"
+#include "vectors/hex_fields_sse2.h"
 
 namespace halvorn {
 

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hex_fields.h"
-#include "hex_fields_sse2.h"
+#include "vectors/hex_fields.h"
+#include "vectors/hex_fields_sse2.h"
 
 namespace halvorn {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hex_pair.h"
+#include "state/hex_pair.h"
 
 namespace halvorn {
 

@@ -1,6 +1,6 @@
-#include "load_address.h"
+#include "run/load_address.h"
 
-#include "hex_digit.h"
+#include "state/hex_digit.h"
 
 namespace halvorn {
 

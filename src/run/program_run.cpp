@@ -1,7 +1,7 @@
 // The run from banner to exit status, the console lines, and the failure report.
-#include "code_address.h"
-#include "failure_report.h"
-#include "program_run.h"
+#include "run/failure_report.h"
+#include "run/program_run.h"
+#include "state/code_address.h"
 
 namespace halvorn {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hex_fields.h"
+#include "vectors/hex_fields.h"
 
 namespace halvorn {
 

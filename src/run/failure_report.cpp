@@ -1,8 +1,8 @@
-#include "failure_report.h"
+#include "run/failure_report.h"
 
 #include <charconv>
 
-#include "hex_text.h"
+#include "state/hex_text.h"
 
 namespace halvorn {
 

@@ -1,8 +1,8 @@
 // The entry of the Halvorn binary loader.
 #include <memory>
 
-#include "loader_state.h"
 #include "platform/platform.h"
+#include "state/loader_state.h"
 
 int main(int argc, char** argv) {
   const std::unique_ptr<halvorn::Platform> platform = halvorn::makeNativePlatform(argc, argv);

@@ -3,9 +3,9 @@
 // its own, and both print exactly the same lines.
 #pragma once
 
-#include "hex_text.h"
 #include "loader/record_loop.h"
-#include "loader_state.h"
+#include "state/hex_text.h"
+#include "state/loader_state.h"
 
 namespace halvorn {
 

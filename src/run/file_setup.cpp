@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "base_name.h"
-#include "load_address.h"
-#include "loader_state.h"
+#include "run/base_name.h"
+#include "run/load_address.h"
+#include "state/loader_state.h"
 
 namespace halvorn {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "hex_digit.h"
+#include "state/hex_digit.h"
 
 namespace halvorn {
 
