@@ -157,9 +157,20 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
   const std::wstring workingDirectory = directory.wstring();
 
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      workingDirectory.c_str(), &startup, &started)) {
-    throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
+  // Under Wine on a busy machine a start now and then fails with an internal
+  // error (1359) before the program runs at all; the same start a moment
+  // later succeeds. Any other failure, or a third in a row, is the test's.
+  constexpr DWORD INTERNALERROR = 1359;
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       workingDirectory.c_str(), &startup, &started)) {
+      break;
+    }
+    const DWORD code = GetLastError();
+    if (code != INTERNALERROR || attempt == 3) {
+      throw std::runtime_error("CreateProcessW failed: " + std::to_string(code));
+    }
+    Sleep(100);
   }
   const OwnedHandle process(started.hProcess);
   const OwnedHandle thread(started.hThread);
