@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times whole runs of the loader against the tools a user would pick instead,
-# and against the process floor; counts instructions and system calls.
+# against the process floor and against the I/O floor (the loader's own input
+# and output without the decoding); counts instructions and system calls.
 #
 #   bench/run.sh [BUILD_DIR]          (default: build, the release preset)
 #
@@ -32,8 +33,9 @@ mkdir -p "$work"
 cd "$work"
 rm -f ./*.csv ./*.log
 
-# --- inputs and the process floor -------------------------------------------
+# --- inputs, the process floor and the I/O floor -----------------------------
 cc -O2 -static -o floor "$root/bench/floor.c"
+cc -O2 -static -o io_floor "$root/bench/io_floor.c"
 cc -O2 -o make_inputs "$root/bench/make_inputs.c"
 ./make_inputs .
 for name in full tiny; do
@@ -55,6 +57,19 @@ for name in full tiny; do
   cmp -s "$name.srec.bin" "$name.expected.bin" || fail "srec_cat on $name.hex"
 done
 [ "$(wc -l <large.obj)" -gt 1000000 ] || fail "large.obj"
+# The I/O floor prints the loader's console lines and writes files of the
+# loader's sizes (not its bytes: it decodes nothing). Its arguments: the image
+# size and the program name of the entry record, if any.
+io_full=(full.obj "$(stat -c %s full.expected.bin)" MAINPROG)
+io_tiny=(tiny.obj "$(stat -c %s tiny.expected.bin)")
+for name in full tiny; do
+  declare -n io_args=io_$name
+  "$loader" "$name.obj" 0 >"$name.loader.out"
+  ./io_floor "${io_args[@]}" >"$name.io_floor.out" || fail "io_floor on $name.obj"
+  cmp -s "$name.io_floor.out" "$name.loader.out" || fail "io_floor's console lines for $name.obj (bench/io_floor.c)"
+  [ "$(stat -c %s "$name.bin")" = "$(stat -c %s "$name.expected.bin")" ] || fail "io_floor image size of $name.obj"
+  [ "$(stat -c %s "$name.proc")" = 200 ] || fail "io_floor table size of $name.obj"
+done
 
 # --- wall time: one hyperfine run per round holds all commands of a case -----
 # time_case NAME RUNS COMMAND... : writes NAME.ROUND.csv for every round.
@@ -89,12 +104,15 @@ median_ms() {
     sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# Rows: 1 process floor, 2 loader, 3 objcopy, 4 srec_cat, 5 I/O floor.
 for name in full tiny; do
+  declare -n io_args=io_$name
   time_case "$name" 300 \
     "./floor" \
     "$loader $name.obj 0" \
     "objcopy -I ihex -O binary $name.hex $name.objcopy.bin" \
-    "srec_cat $name.hex -Intel -o $name.srec.bin -Binary"
+    "srec_cat $name.hex -Intel -o $name.srec.bin -Binary" \
+    "./io_floor ${io_args[*]}"
 done
 time_case large 10 "$loader large.obj 0" "wc -l large.obj"
 
@@ -109,6 +127,8 @@ mem_loader=$(time_v 'Maximum resident set size' "$loader" large.obj 0)
 mem_wc=$(time_v 'Maximum resident set size' wc -l large.obj)
 faults() { time_v 'Minor (reclaiming a frame) page faults' "$@"; }
 faults_floor=$(faults ./floor)
+faults_io_full=$(faults ./io_floor "${io_full[@]}")
+faults_io_tiny=$(faults ./io_floor "${io_tiny[@]}")
 faults_full=$(faults "$loader" full.obj 0)
 faults_tiny=$(faults "$loader" tiny.obj 0)
 faults_large=$(faults "$loader" large.obj 0)
@@ -120,6 +140,8 @@ instructions() {
     awk '/Collected :/ { print $NF }'
 }
 ins_floor=$(instructions ./floor)
+ins_io_full=$(instructions ./io_floor "${io_full[@]}")
+ins_io_tiny=$(instructions ./io_floor "${io_tiny[@]}")
 ins_full=$(instructions "$loader" full.obj 0)
 ins_tiny=$(instructions "$loader" tiny.obj 0)
 ins_objcopy=$(instructions objcopy -I ihex -O binary full.hex full.objcopy.bin)
@@ -146,6 +168,8 @@ writes_tiny=$(output_writes tiny)
 calls_full=$(syscalls full)
 calls_tiny=$(syscalls tiny)
 calls_floor=$(strace -c -o floor.strace ./floor && total_calls floor.strace)
+calls_io_full=$(strace -c -o io_full.strace ./io_floor "${io_full[@]}" >/dev/null && total_calls io_full.strace)
+calls_io_tiny=$(strace -c -o io_tiny.strace ./io_floor "${io_tiny[@]}" >/dev/null && total_calls io_tiny.strace)
 calls_large=$(syscalls large)
 calls_wc=$(strace -c -o wc.strace wc -l large.obj >/dev/null && total_calls wc.strace)
 
@@ -187,11 +211,14 @@ large_wc=$(ratio large 1 2)
   echo "| full image / objcopy | $(ratio full 2 3) | <= 0.33 | $(met "$(ratio full 2 3)" 0.33) |"
   echo "| full image / srec_cat | $(ratio full 2 4) | <= 0.10 | $(met "$(ratio full 2 4)" 0.10) |"
   echo "| objcopy / process floor (full image) | $(ratio full 3 1) | | |"
+  echo "| full image / I/O floor (rounds: $(ratio_range full 2 5)) | $(ratio full 2 5) | | |"
+  echo "| I/O floor / process floor (full image) | $(ratio full 5 1) | | |"
   echo "| srec_cat / process floor (full image) | $(ratio full 4 1) | | |"
   echo "| full image, instructions (whole process) | $ins_full | <= 400,000 | $(met "$ins_full" 400000) |"
   echo "| full image, write calls for both output files | $writes_full | <= 4 | $(met "$writes_full" 4) |"
   echo "| full image, all system calls | $calls_full | | |"
   echo "| tiny object / process floor | $tiny_floor | <= 1.1 | $(met "$tiny_floor" 1.1) |"
+  echo "| tiny object / I/O floor (rounds: $(ratio_range tiny 2 5)) | $(ratio tiny 2 5) | | |"
   echo "| tiny object / objcopy | $(ratio tiny 2 3) | | |"
   echo "| tiny object / srec_cat | $(ratio tiny 2 4) | | |"
   echo "| tiny object, instructions (whole process) | $ins_tiny | <= 70,000 | $(met "$ins_tiny" 70000) |"
@@ -206,6 +233,8 @@ large_wc=$(ratio large 1 2)
   echo "| Run | Median ms | Page faults | System calls | Instructions |"
   echo "|---|---|---|---|---|"
   echo "| process floor | $(median_ms full 1) | $faults_floor | $calls_floor | $ins_floor |"
+  echo "| I/O floor, full image | $(median_ms full 5) | $faults_io_full | $calls_io_full | $ins_io_full |"
+  echo "| I/O floor, tiny object | $(median_ms tiny 5) | $faults_io_tiny | $calls_io_tiny | $ins_io_tiny |"
   echo "| loader, full image | $(median_ms full 2) | $faults_full | $calls_full | $ins_full |"
   echo "| loader, tiny object | $(median_ms tiny 2) | $faults_tiny | $calls_tiny | $ins_tiny |"
   echo "| loader, 1 GiB object file | $(median_ms large 1) | $faults_large | $calls_large | $ins_large |"
