@@ -6,7 +6,7 @@
 #   bench/run.sh [BUILD_DIR]          (default: build, the release preset)
 #
 # Environment: BENCH_DIR (work directory, default build-bench; needs about
-# 1.1 GB), BENCH_ROUNDS (hyperfine runs per case, default 5; each ratio is the
+# 1.4 GB), BENCH_ROUNDS (hyperfine runs per case, default 5; each ratio is the
 # median over the rounds of the ratio of the medians within a round).
 # Needs hyperfine, binutils (objcopy), srecord (srec_cat), valgrind, strace,
 # time (/usr/bin/time) and a C compiler that links statically.
@@ -15,6 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 loader=$build/halvornbinloader
+checker=$build/halvornobjcheck
 work=${BENCH_DIR:-$root/build-bench}
 rounds=${BENCH_ROUNDS:-5}
 
@@ -28,6 +29,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 1
 fi
 [ -x "$loader" ] || { echo "no loader at $loader; build it first (cmake --workflow --preset test)" >&2; exit 1; }
+[ -x "$checker" ] || { echo "no checker at $checker; build it first (cmake --workflow --preset test)" >&2; exit 1; }
 
 mkdir -p "$work"
 cd "$work"
@@ -44,7 +46,7 @@ done
 
 # --- every tool's output checked before anything is timed -------------------
 fail() { echo "FAILED: $*" >&2; exit 1; }
-for name in full tiny large; do
+for name in full tiny large fixups; do
   rm -f "$name.bin" "$name.proc"
   "$loader" "$name.obj" 0 >/dev/null || fail "loader on $name.obj"
   cmp -s "$name.bin" "$name.expected.bin" || fail "loader image of $name.obj"
@@ -57,6 +59,12 @@ for name in full tiny; do
   cmp -s "$name.srec.bin" "$name.expected.bin" || fail "srec_cat on $name.hex"
 done
 [ "$(wc -l <large.obj)" -gt 1000000 ] || fail "large.obj"
+[ "$(wc -l <fixups.obj)" -gt 19000000 ] || fail "fixups.obj"
+# The checker's reports run to gigabytes: only their ends are looked at.
+"$checker" --load-address 0 fixups.obj | tail -n 1 | grep -q '^fixups\.obj: loads: ' ||
+  fail "checker's default report on fixups.obj"
+"$checker" --load-address 0 --json fixups.obj | tail -c 1000 | grep -q '"loads":true' ||
+  fail "checker's JSON report on fixups.obj"
 # The I/O floor prints the loader's console lines and writes files of the
 # loader's sizes (not its bytes: it decodes nothing). Its arguments: the image
 # size and the program name of the entry record, if any.
@@ -115,6 +123,11 @@ for name in full tiny; do
     "./io_floor ${io_args[*]}"
 done
 time_case large 10 "$loader large.obj 0" "wc -l large.obj"
+# hyperfine sends every command's standard output to /dev/null.
+time_case fixups 5 \
+  "$loader fixups.obj 0" \
+  "$checker --load-address 0 fixups.obj" \
+  "$checker --load-address 0 --json fixups.obj"
 
 # --- peak memory and page faults ------------------------------------------------
 # time_v FIELD COMMAND...: one field of /usr/bin/time -v for a run of COMMAND.
@@ -125,6 +138,9 @@ time_v() {
 }
 mem_loader=$(time_v 'Maximum resident set size' "$loader" large.obj 0)
 mem_wc=$(time_v 'Maximum resident set size' wc -l large.obj)
+mem_fixups=$(time_v 'Maximum resident set size' "$loader" fixups.obj 0)
+mem_checker=$(time_v 'Maximum resident set size' "$checker" --load-address 0 fixups.obj)
+mem_json=$(time_v 'Maximum resident set size' "$checker" --load-address 0 --json fixups.obj)
 faults() { time_v 'Minor (reclaiming a frame) page faults' "$@"; }
 faults_floor=$(faults ./floor)
 faults_io_full=$(faults ./io_floor "${io_full[@]}")
@@ -133,6 +149,9 @@ faults_full=$(faults "$loader" full.obj 0)
 faults_tiny=$(faults "$loader" tiny.obj 0)
 faults_large=$(faults "$loader" large.obj 0)
 faults_wc=$(faults wc -l large.obj)
+faults_fixups=$(faults "$loader" fixups.obj 0)
+faults_checker=$(faults "$checker" --load-address 0 fixups.obj)
+faults_json=$(faults "$checker" --load-address 0 --json fixups.obj)
 
 # --- instructions, whole process (dynamic loader and start-up included) ------
 instructions() {
@@ -172,6 +191,11 @@ calls_io_full=$(strace -c -o io_full.strace ./io_floor "${io_full[@]}" >/dev/nul
 calls_io_tiny=$(strace -c -o io_tiny.strace ./io_floor "${io_tiny[@]}" >/dev/null && total_calls io_tiny.strace)
 calls_large=$(syscalls large)
 calls_wc=$(strace -c -o wc.strace wc -l large.obj >/dev/null && total_calls wc.strace)
+calls_fixups=$(syscalls fixups)
+calls_checker=$(strace -c -o checker.strace "$checker" --load-address 0 fixups.obj >/dev/null &&
+  total_calls checker.strace)
+calls_json=$(strace -c -o json.strace "$checker" --load-address 0 --json fixups.obj >/dev/null &&
+  total_calls json.strace)
 
 # met VALUE LIMIT [below]: "yes" when VALUE is at most LIMIT (under it with
 # "below"), else "MISSED".
@@ -199,6 +223,8 @@ fi
 full_floor=$(ratio full 2 1)
 tiny_floor=$(ratio tiny 2 1)
 large_wc=$(ratio large 1 2)
+checker_loader=$(ratio fixups 2 1)
+json_loader=$(ratio fixups 3 1)
 {
   echo "Halvorn loader benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores,"
   echo "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(uname -sr);"
@@ -225,6 +251,9 @@ large_wc=$(ratio large 1 2)
   echo "| tiny object, write calls for both output files / all system calls | $writes_tiny / $calls_tiny | | |"
   echo "| 1 GiB object file / wc -l | $large_wc | <= 1.3 | $(met "$large_wc" 1.3) |"
   echo "| 1 GiB object file, peak memory (KiB); wc -l | $mem_loader; $mem_wc | < 8192 | $(met "$mem_loader" 8192 below) |"
+  echo "| 256 MiB of fix-ups: checker, default report / loader (rounds: $(ratio_range fixups 2 1)) | $checker_loader | <= 2 | $(met "$checker_loader" 2) |"
+  echo "| 256 MiB of fix-ups: checker, JSON report / loader (rounds: $(ratio_range fixups 3 1)) | $json_loader | <= 4 | $(met "$json_loader" 4) |"
+  echo "| 256 MiB of fix-ups, peak memory (KiB): loader; checker; checker --json | $mem_fixups; $mem_checker; $mem_json | | |"
   [ -z "$wine_line" ] || echo "$wine_line"
   echo
   echo "What bounds each run (whole process: minor page faults from /usr/bin/time -v,"
@@ -239,6 +268,9 @@ large_wc=$(ratio large 1 2)
   echo "| loader, tiny object | $(median_ms tiny 2) | $faults_tiny | $calls_tiny | $ins_tiny |"
   echo "| loader, 1 GiB object file | $(median_ms large 1) | $faults_large | $calls_large | $ins_large |"
   echo "| wc -l, 1 GiB object file | $(median_ms large 2) | $faults_wc | $calls_wc | $ins_wc |"
+  echo "| loader, 256 MiB of fix-ups | $(median_ms fixups 1) | $faults_fixups | $calls_fixups | |"
+  echo "| checker, default report, 256 MiB of fix-ups | $(median_ms fixups 2) | $faults_checker | $calls_checker | |"
+  echo "| checker, JSON report, 256 MiB of fix-ups | $(median_ms fixups 3) | $faults_json | $calls_json | |"
   [ -z "$wine_runs" ] || echo "$wine_runs"
   echo
   echo "The 1 GiB object file holds $lines_large lines: $(awk -v i="$ins_large" -v n="$lines_large" 'BEGIN { printf "%.1f", i / n }') instructions per line"
