@@ -254,7 +254,7 @@ count_row() {
 baseline_row=""
 if [ -n "$baseline" ]; then
   ins_baseline=$(instructions "$baseline/halvornbinloader" full.obj 0)
-  baseline_row=$(target_row "full image, instructions against $baseline" \
+  baseline_row=$(target_row "full image, instructions, against the baseline's loader" \
     "$(thousands "$ins_full")" "" "at most $(thousands "$ins_baseline")" "$(met "$ins_full" "$ins_baseline")")
 fi
 per_line() { awk -v i="$1" -v n="$2" 'BEGIN { printf "%.1f", i / n }'; }
@@ -265,6 +265,7 @@ per_line() { awk -v i="$1" -v n="$2" 'BEGIN { printf "%.1f", i / n }'; }
   echo "work directory $work ($(df -PT "$work" | awk 'NR == 2 { print $2 }'));"
   echo "$rounds rounds of paired hyperfine runs, every command's output to /dev/null."
   echo "Loader: $loader, $(ldd "$loader" >/dev/null 2>&1 && echo "linked dynamically" || echo "linked statically")."
+  [ -z "$baseline" ] || echo "Baseline: $baseline/halvornbinloader."
   echo
   echo "A ratio is the median over the rounds of the ratio of the two commands'"
   echo "medians within a round; Rounds gives the lowest and the highest of them."
