@@ -7,6 +7,8 @@
  *                entries and fix-ups, for load address 0
  * DIR/tiny.obj   one code record of 3 bytes, for load address 0
  * DIR/large.obj  1 GiB of comment lines around a handful of records
+ * DIR/fixups.obj 256 MiB of fix-up records into one code record, for load
+ *                address 0
  * DIR/NAME.expected.bin and DIR/NAME.expected.proc for each of them */
 #include <stdio.h>
 #include <stdlib.h>
@@ -65,10 +67,26 @@ static void random_code(FILE *f, int n) {
   code_record(f, bytes, n);
 }
 
+static char *hex_byte(char *out, unsigned byte) {
+  static const char digits[] = "0123456789ABCDEF";
+  out[0] = digits[(byte >> 4) & 15];
+  out[1] = digits[byte & 15];
+  return out + 2;
+}
+
+/* Formatted by hand: the fix-up file holds millions of these. */
 static void fixup_record(FILE *f, unsigned offset, unsigned value) {
   unsigned sum = (offset >> 8) + (offset & 255) + (value >> 8) + (value & 255);
-  fprintf(f, "P2%02X%02X%02X%02X%02X\r\n", offset >> 8, offset & 255, value >> 8, value & 255,
-          checksum_of(sum));
+  char line[14] = {'P', '2'};
+  char *out = line + 2;
+  out = hex_byte(out, offset >> 8);
+  out = hex_byte(out, offset & 255);
+  out = hex_byte(out, value >> 8);
+  out = hex_byte(out, value & 255);
+  out = hex_byte(out, checksum_of(sum));
+  out[0] = '\r';
+  out[1] = '\n';
+  fwrite(line, 1, sizeof line, f);
   store[offset] = (unsigned char)(value >> 8);
   store[offset + 1] = (unsigned char)(value & 255);
 }
@@ -162,6 +180,24 @@ static void make_large(const char *dir) {
   write_expected(dir, "large");
 }
 
+/* Every record after the code record is a fix-up of one of its bytes, so that
+ * the loader's and the checker's time goes to records, not to comment lines. */
+static void make_fixups(const char *dir) {
+  const long long size = 256LL * 1024 * 1024;
+  const long long record_bytes = 14, end_bytes = 4;
+  FILE *f = open_or_die(dir, "fixups.obj");
+  long long written;
+  begin_object();
+  entry_record(f, 0, "FIXUPS  ");
+  random_code(f, 63);
+  written = 16 + 134;
+  for (; written + record_bytes + end_bytes <= size; written += record_bytes)
+    fixup_record(f, next_random() % 62, next_random() & 0xFFFF);
+  fputs("P9\r\n", f);
+  close_or_die(f);
+  write_expected(dir, "fixups");
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) {
     fputs("usage: make_inputs DIR\n", stderr);
@@ -170,5 +206,6 @@ int main(int argc, char **argv) {
   make_full(argv[1]);
   make_tiny(argv[1]);
   make_large(argv[1]);
+  make_fixups(argv[1]);
   return 0;
 }
