@@ -1,6 +1,7 @@
 #include "checker/json_report.h"
 
 #include "checker/json_text.h"
+#include "loader/record_layout.h"
 #include "checker/message_text.h"
 
 namespace halvorn::checker {
@@ -15,7 +16,7 @@ void appendNumberOrNull(std::string& out, std::int64_t value, bool present) {
   }
 }
 
-void appendEntry(std::string& out, std::int64_t number, bool numbered, const std::array<char, NAMELENGTH>& name,
+void appendEntry(std::string& out, std::int64_t number, bool numbered, const std::array<char, SHLEN>& name,
                  std::int64_t address) {
   out += "{\"number\":";
   appendNumberOrNull(out, number, numbered);
@@ -58,7 +59,7 @@ void JsonReport::record(const RecordExplanation& record) {
     text_ += HEXDIGITS[byte & 0xF];
   }
   text_ += "\",\"entry\":";
-  if (record.type == '4') {
+  if (record.type == ENTRYTYPE) {
     appendEntry(text_, record.entryNumber, record.entryNumber >= 0, record.entryName, record.entryAddress);
   } else {
     text_ += "null";

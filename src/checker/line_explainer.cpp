@@ -1,22 +1,21 @@
 #include "checker/line_explainer.h"
 
-#include "checker/record_rules.h"
+#include "loader/record_layout.h"
 
 namespace halvorn::checker {
 
 namespace {
 
-bool isRecordType(char c) { return c == '1' || c == '2' || c == '4' || c == '9'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 void LineExplainer::lineDone(const LoaderState& state, std::int32_t pcBefore) {
-  if (state.LINE[1] != 'P' || !isRecordType(state.LINE[2])) {
+  if (state.LINE[MARKCOLUMN] != RECORDMARK || !isRecordType(state.LINE[TYPECOLUMN])) {
     passedOver(state);
     return;
   }
-  explainRecord(state, pcBefore, record_);
+  decodeRecord(state, pcBefore, record_);
   report_.record(record_);
   afterRecord(state);
 }
@@ -44,17 +43,17 @@ void LineExplainer::passedOver(const LoaderState& state) {
 
 void LineExplainer::afterRecord(const LoaderState& state) {
   const std::int32_t line = state.RECNR;
-  if (record_.type == '9') {
+  if (record_.type == ENDTYPE) {
     endLine_ = line;
     return;
   }
-  const std::int32_t last = lastRecordColumn(record_);
+  const std::int32_t last = record_.lastColumn;
   if (last > 0 && state.LINEFULLLENGTH > last) {
     const std::int64_t past = state.LINEFULLLENGTH > MAXLINE ? state.LINEFULLLENGTH - MAXLINE : 0;
     report_.warning({WarningKind::TEXTAFTERRECORD, line, last + 1, state.LINEFULLLENGTH - last, past});
   }
   if (record_.faultCount > 0) return;
-  if (record_.type == '4') {
+  if (record_.type == ENTRYTYPE) {
     const auto number = static_cast<std::size_t>(record_.entryNumber);
     if (entries_.set[number]) {
       report_.warning({WarningKind::PROCEDURETWICE, line, 0, record_.entryNumber, entries_.line[number]});
@@ -63,7 +62,7 @@ void LineExplainer::afterRecord(const LoaderState& state) {
     entries_.line[number] = line;
     entries_.address[number] = record_.entryAddress;
     entries_.name[number] = record_.entryName;
-  } else if (record_.type == '2' && record_.lastAddress > state.PC) {
+  } else if (record_.type == FIXUPTYPE && record_.lastAddress > state.PC) {
     // Past the code so far: only the end of the object tells whether the
     // image reaches it.
     fixups_.note(record_.address, line);

@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                   FaultKind::COUNTTOOLARGE},
         FaultCase{"FixupOutsideStore", "P2D05C12348D", "$2FA3",
                   "prog.obj:1: P2 value $1234 at $FFFF..$10000\n"
-                  "prog.obj:1:3: error: fix-up reaches position $10000, past the store's last position $FFFF\n" +
+                  "prog.obj:1:3: error: fix-up at $FFFF..$10000 reaches outside the store: $10000 is past its last "
+                  "position $FFFF\n" +
                       NOTES + "2 record \"\n",
                   FaultKind::OUTSIDESTORE, 0x8D, 0x8D},
         FaultCase{"ProcedureAbove99", "P464TOOHIGH 69", "$2FA3",
