@@ -6,7 +6,6 @@
 #include "checker/checker_platform.h"
 #include "checker/line_explainer.h"
 #include "run/program_run.h"
-#include "vectors/line_end_scan.h"
 
 namespace halvorn::checker {
 
@@ -18,7 +17,7 @@ constexpr SystemCode GENERALFAILURE = 31;
 // The lines after the end record and the bytes after a Ctrl-Z, read on with
 // the loader's own reader and buffer, so that memory stays as bounded as
 // the load's.
-void warnAboutUnread(LoaderState& state, const CheckerPlatform& world, std::int32_t endLine, Report& report) {
+void warnAboutUnread(LoaderState& state, std::int32_t endLine, Report& report) {
   std::int32_t length = state.LINELENGTH;
   FILESTATUS status = FILESTATUS::CORRECT;
   if (endLine > 0) {
@@ -26,18 +25,17 @@ void warnAboutUnread(LoaderState& state, const CheckerPlatform& world, std::int3
     while (status != FILESTATUS::ENDOFFILE);
     if (state.RECNR > endLine) report.warning({WarningKind::LINESAFTEREND, endLine + 1, 0, state.RECNR});
   }
-  // The reader stops in front of a Ctrl-Z and leaves it in its buffer.
-  if (state.OBJECTPOS >= state.OBJECTEND || state.OBJECTBUFFER[state.OBJECTPOS] != CTRLZ) return;
-  const int before =
-      state.OBJECTPOS > 0 ? static_cast<unsigned char>(state.OBJECTBUFFER[state.OBJECTPOS - 1]) : world.lastByteBeforeBlock();
+  const std::int32_t lines = state.RECNR;
+  const std::int64_t lastLength = state.LINEFULLLENGTH;
+  const CTRLZPLACE place = state.PASSCTRLZ();
+  if (place == CTRLZPLACE::NONE) return;
   // A Ctrl-Z that cut a line short stands on that line, after its characters.
-  const bool startsLine = state.RECNR == 0 || before == '\n' || before == '\r';
-  const std::int32_t line = startsLine ? state.RECNR + 1 : state.RECNR;
-  const auto column = static_cast<std::int32_t>(startsLine ? 1 : state.LINEFULLLENGTH + 1);
-  ++state.OBJECTPOS;
+  const bool startsLine = place == CTRLZPLACE::STARTOFLINE;
+  const std::int32_t line = startsLine ? lines + 1 : lines;
+  const auto column = static_cast<std::int32_t>(startsLine ? 1 : lastLength + 1);
   status = FILESTATUS::CORRECT;
   state.GETEVERYLINE(length, status);
-  const bool more = status != FILESTATUS::ENDOFFILE || state.OBJECTPOS < state.OBJECTEND;
+  const bool more = status != FILESTATUS::ENDOFFILE || state.PASSCTRLZ() != CTRLZPLACE::NONE;
   if (more) report.warning({WarningKind::TEXTAFTERCTRLZ, line, column});
 }
 
@@ -58,14 +56,14 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
     source.file = opened.handle;
   }
 
-  CheckerPlatform world(native_, {"halvornbinloader", name, std::to_string(loadAddress)}, source);
+  CheckerPlatform world(native_, source);
   // The state holds the 64 KB store and the read buffer: too large for the stack.
   const auto state = std::make_unique<LoaderState>(world);
   entries_ = EntryTable{};
   fixups_.clear();
   LineExplainer work(report, entries_, fixups_);
   report.begin(name, loadAddress);
-  const int status = state->RUN(work);
+  const int status = state->RUNFILE(work, name, loadAddress);
 
   FileVerdict verdict;
   verdict.loaderOutput = world.loaderOutput();
@@ -78,7 +76,7 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
     // Reading on moves the line count past the object's last line.
     const std::int32_t lastLine = state->RECNR > 0 ? state->RECNR : 1;
     try {
-      warnAboutUnread(*state, world, work.endLine(), report);
+      warnAboutUnread(*state, work.endLine(), report);
     } catch (const ProgramEnd&) {
       // The loader never reads so far; the checker could not either.
       outcome.failure = world.readFailure() != 0 ? world.readFailure() : GENERALFAILURE;
