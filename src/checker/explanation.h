@@ -31,6 +31,7 @@ enum class WarningKind : std::uint8_t {
   PROCEDURETWICE,     // procedure `value` already set on line `extra`
   FIXUPPASTIMAGE,     // a fix-up at `value` past the image's last position `extra`; `count` such records
   NOENDRECORD,        // the file ends without `P9`
+  STOREEXHAUSTEDLATER,  // `value` later code records, up to line `extra`, would not fit the store either
   MOREWARNINGS,       // `value` further warnings, from this line on, not listed
 };
 
@@ -41,6 +42,7 @@ struct Warning {
   std::int64_t value = 0;
   std::int64_t extra = 0;
   std::int64_t count = 0;
+  bool afterStop = false;  // found on a line the loader never reads, after its stop
 };
 
 // The procedure entries that records set, by number.

@@ -1,5 +1,8 @@
 #include "checker/json_report.h"
 
+#include <algorithm>
+
+#include "checker/diagnostic_names.h"
 #include "checker/json_text.h"
 #include "loader/record_layout.h"
 #include "checker/message_text.h"
@@ -34,6 +37,9 @@ void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   warnings_.clear();
   warnings_.reserve(WARNINGLIMIT);  // once: the capacity stays from file to file
   warningsLeftOut_ = 0;
+  diagnostics_.clear();
+  diagnostics_.reserve(WARNINGLIMIT);
+  diagnosticsLeftOut_ = 0;
   text_ = "{\"file\":";
   appendJsonText(text_, file);
   text_ += ",\"load_address\":";
@@ -42,7 +48,7 @@ void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   write();
 }
 
-void JsonReport::record(const RecordExplanation& record) {
+void JsonReport::record(const RecordExplanation& record, bool afterStop) {
   if (!firstRecord_) text_ += ',';
   firstRecord_ = false;
   text_ += "{\"line\":";
@@ -70,7 +76,7 @@ void JsonReport::record(const RecordExplanation& record) {
   appendNumberOrNull(text_, record.checksumExpected, record.checksumExpected >= 0);
   text_ += "},\"error\":";
   if (record.faultCount == 0) {
-    text_ += "null,\"column\":null}";
+    text_ += "null,\"column\":null";
   } else {
     // One text for the whole record: its faults, in column order.
     std::string& explanation = scratch_;
@@ -83,12 +89,48 @@ void JsonReport::record(const RecordExplanation& record) {
     text_ += ",\"column\":";
     const std::int32_t column = record.faults[0].column;
     appendNumberOrNull(text_, column, column > 0);
-    text_ += '}';
+    for (const Fault& fault : record.faultList()) keep({record.line, afterStop, true, fault, {}});
   }
+  text_ += afterStop ? ",\"after_stop\":true}" : ",\"after_stop\":false}";
   write();
 }
 
+void JsonReport::keep(const PendingDiagnostic& diagnostic) {
+  if (diagnostics_.size() < WARNINGLIMIT) {
+    diagnostics_.push_back(diagnostic);
+  } else if (diagnosticsLeftOut_++ == 0) {
+    firstDiagnosticLeftOut_ = diagnostic.line;
+  }
+}
+
+void JsonReport::appendDiagnostic(const PendingDiagnostic& diagnostic) {
+  const Code code = diagnostic.isFault ? codeOf(diagnostic.fault) : codeOf(diagnostic.warning);
+  const std::int32_t column = diagnostic.isFault ? diagnostic.fault.column : diagnostic.warning.column;
+  const std::int32_t endColumn =
+      diagnostic.isFault ? diagnostic.fault.endColumn : warningEndColumn(diagnostic.warning);
+  text_ += "{\"line\":";
+  appendDecimal(text_, diagnostic.line);
+  text_ += ",\"column\":";
+  appendNumberOrNull(text_, column, column > 0);
+  text_ += ",\"end_column\":";
+  appendNumberOrNull(text_, endColumn, column > 0);
+  text_ += ",\"severity\":\"";
+  text_ += severityWord(diagnosticName(code).severity);
+  text_ += "\",\"code\":\"";
+  text_ += diagnosticName(code).name;
+  text_ += "\",\"message\":";
+  scratch_.clear();
+  if (diagnostic.isFault) {
+    appendFaultText(scratch_, diagnostic.fault);
+  } else {
+    appendWarningText(scratch_, diagnostic.warning);
+  }
+  appendJsonText(text_, scratch_);
+  text_ += diagnostic.afterStop ? ",\"after_stop\":true}" : ",\"after_stop\":false}";
+}
+
 void JsonReport::warning(const Warning& warning) {
+  keep({warning.line, warning.afterStop, false, {}, warning});
   if (warnings_.size() < WARNINGLIMIT) {
     warnings_.push_back(warning);
     return;
@@ -115,6 +157,24 @@ void JsonReport::end(const FileVerdict& verdict) {
   };
   for (const Warning& warning : warnings_) appendWarning(warning);
   if (warningsLeftOut_ > 0) appendWarning({WarningKind::MOREWARNINGS, firstLineLeftOut_, 0, warningsLeftOut_});
+
+  // In line order; the warnings found only at the end (fix-ups past the
+  // image, the store note) belong to earlier lines.
+  std::stable_sort(diagnostics_.begin(), diagnostics_.end(),
+                   [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.line < b.line; });
+  text_ += "],\"diagnostics\":[";
+  first = true;
+  for (const PendingDiagnostic& diagnostic : diagnostics_) {
+    if (!first) text_ += ',';
+    first = false;
+    appendDiagnostic(diagnostic);
+    write();
+  }
+  if (diagnosticsLeftOut_ > 0) {
+    if (!first) text_ += ',';
+    Warning more{WarningKind::MOREWARNINGS, firstDiagnosticLeftOut_, 0, diagnosticsLeftOut_};
+    appendDiagnostic({more.line, false, false, {}, more});
+  }
 
   const bool loads = verdict.verdict == Verdict::LOADS;
   text_ += "],\"loads\":";

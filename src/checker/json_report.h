@@ -1,7 +1,7 @@
 // The --json report: one JSON object per file, on one line (JSON Lines).
-// The records stream out as they are explained; the warnings wait for the
-// end of the file, at most WARNINGLIMIT of them, so that memory stays
-// bounded whatever the file holds.
+// The records stream out as they are explained; the warnings and the
+// diagnostics wait for the end of the file, at most WARNINGLIMIT of each, so
+// that memory stays bounded whatever the file holds.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +20,23 @@ class JsonReport final : public Report {
   explicit JsonReport(OutputBuffer& out) : out_(out) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
-  void record(const RecordExplanation& record) override;
+  void record(const RecordExplanation& record, bool afterStop) override;
   void warning(const Warning& warning) override;
   void end(const FileVerdict& verdict) override;
 
  private:
+  // An error, warning or note, kept for the file's line-ordered list.
+  struct PendingDiagnostic {
+    std::int32_t line;
+    bool afterStop;
+    bool isFault;  // `fault` of a record, else `warning`
+    Fault fault;
+    Warning warning;
+  };
+
   void write() { out_.write(text_); text_.clear(); }
+  void keep(const PendingDiagnostic& diagnostic);
+  void appendDiagnostic(const PendingDiagnostic& diagnostic);
 
   OutputBuffer& out_;
   std::string text_;
@@ -34,6 +45,9 @@ class JsonReport final : public Report {
   std::vector<Warning> warnings_;
   std::int64_t warningsLeftOut_ = 0;
   std::int32_t firstLineLeftOut_ = 0;
+  std::vector<PendingDiagnostic> diagnostics_;
+  std::int64_t diagnosticsLeftOut_ = 0;
+  std::int32_t firstDiagnosticLeftOut_ = 0;
 };
 
 }  // namespace halvorn::checker

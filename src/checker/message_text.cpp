@@ -199,9 +199,19 @@ void appendFaultText(std::string& out, const Fault& fault) {
       appendDecimal(out, fault.limit);
       break;
     case FaultKind::STOREEXHAUSTED:
-      out += "store exhausted: the record leaves PC at ";
+      if (fault.fieldIndex > 0) {
+        out += "store exhausted: the record's bytes end at ";
+        appendAddress(out, fault.value - 1);
+        out += " and leave PC at ";
+      } else {
+        out += "store exhausted: PC is at ";
+      }
       appendAddress(out, fault.value);
-      out += ", above the last usable position ";
+      out += "; the loader keeps the top ";
+      appendDecimal(out, STACKMIN);
+      out += " store positions, ";
+      appendRange(out, fault.limit + 1, MAXSTORE);
+      out += ", free, so PC may be at most ";
       appendAddress(out, fault.limit);
       break;
   }
@@ -262,11 +272,28 @@ void appendWarningText(std::string& out, const Warning& warning) {
         out += " fix-ups of this position, the first here)";
       }
       break;
+    case WarningKind::STOREEXHAUSTEDLATER:
+      appendDecimal(out, warning.value);
+      out += warning.value == 1 ? " later code record (line " : " later code records (up to line ";
+      appendDecimal(out, warning.extra);
+      out += ") would not fit the store either";
+      break;
     case WarningKind::NOENDRECORD: out += "no end record (P9): the end of the file ends the object"; break;
     case WarningKind::MOREWARNINGS:
       appendDecimal(out, warning.value);
       out += " more warnings not listed";
       break;
+  }
+}
+
+std::int32_t warningEndColumn(const Warning& warning) {
+  switch (warning.kind) {
+    case WarningKind::LOWERCASEP:
+    case WarningKind::BLANKSBEFORETYPE: return warning.column + 1;  // the mark and the type
+    case WarningKind::UNKNOWNTYPE:
+    case WarningKind::TEXTAFTERCTRLZ: return warning.column;
+    case WarningKind::TEXTAFTERRECORD: return static_cast<std::int32_t>(warning.column + warning.value - 1);
+    default: return 0;
   }
 }
 

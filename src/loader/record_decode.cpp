@@ -99,7 +99,7 @@ struct Decoding {
     }
     // Made whatever the fields held, with the PC the record leaves.
     if (storeExhausted(facts.pcAfter)) {
-      facts.addFault({FaultKind::STOREEXHAUSTED, Field::COUNT, 0, 0, 0, facts.pcAfter, MAXCODEPC});
+      facts.addFault({FaultKind::STOREEXHAUSTED, Field::COUNT, facts.pcAfter - pc, 0, 0, facts.pcAfter, MAXCODEPC});
     }
   }
 

@@ -26,7 +26,8 @@ enum class FaultKind : std::uint8_t {
   CHECKSUMMISMATCH,  // `value` the checksum field, `limit` the checksum the fields give
   OUTSIDESTORE,      // a fix-up at `value`..`value` + 1, `limit` the first of them outside the store
   PROCEDURETOOHIGH,  // `value` the procedure number, `limit` the highest
-  STOREEXHAUSTED,    // `value` the PC the record leaves, `limit` the highest PC allowed
+  STOREEXHAUSTED,    // `value` the PC the record leaves, `limit` the highest PC allowed,
+                     // `fieldIndex` the data bytes it places
 };
 
 struct Fault {
