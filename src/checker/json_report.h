@@ -40,7 +40,11 @@ class JsonReport final : public Report {
 
   OutputBuffer& out_;
   std::string text_;
+  // The most a record's JSON takes besides its entry and its error text.
+  static constexpr std::size_t RECORDROOM = 512;
   std::string scratch_;  // a message before its JSON escaping
+  std::string entryText_;  // the record's entry, as JSON
+  std::string errorText_;  // the record's faults, as a JSON string
   bool firstRecord_ = true;
   std::vector<Warning> warnings_;
   std::int64_t warningsLeftOut_ = 0;

@@ -157,7 +157,19 @@ struct Decoding {
 }  // namespace
 
 void decodeRecord(const LoaderState& state, std::int32_t pc, RecordFacts& facts) {
-  facts = RecordFacts{};
+  // Field by field rather than from a fresh value: a record a line, and the
+  // byte array is only read up to byteCount.
+  facts.address = -1;
+  facts.lastAddress = -1;
+  facts.byteCount = 0;
+  facts.fieldsRead = false;
+  facts.decoded = false;
+  facts.lastColumn = 0;
+  facts.entryNumber = -1;
+  facts.entryAddress = 0;
+  facts.checksumFound = -1;
+  facts.checksumExpected = -1;
+  facts.faultCount = 0;
   facts.line = state.RECNR;
   facts.type = state.LINE[TYPECOLUMN];
   facts.pcAfter = pc;

@@ -50,7 +50,8 @@ struct RecordFacts {
   char type = CODETYPE;           // one of the record types
   std::int32_t address = -1;      // the store address it writes; -1 for none
   std::int32_t lastAddress = -1;  // the last one it writes
-  std::array<std::uint8_t, MAXDATABYTES> bytes{};  // data bytes, or a fix-up value high byte first
+  // The first byteCount: data bytes, or a fix-up value high byte first.
+  std::array<std::uint8_t, MAXDATABYTES> bytes{};
   std::int32_t byteCount = 0;
   bool fieldsRead = false;  // every field before the checksum is hexadecimal and within the line
   bool decoded = false;     // the checksum field too
