@@ -50,8 +50,8 @@ void LineExplainer::dropRepeatedStoreFault() {
 
 void LineExplainer::finish() {
   if (storeExhaustedAgain_ == 0) return;
-  report_.warning(
-      {WarningKind::STOREEXHAUSTEDLATER, storeExhaustedLine_, 0, storeExhaustedAgain_, lastStoreExhausted_});
+  // Only lines read on after the stop can repeat the cause that stopped the loader.
+  warn({WarningKind::STOREEXHAUSTEDLATER, storeExhaustedLine_, 0, storeExhaustedAgain_, lastStoreExhausted_});
   storeExhaustedAgain_ = 0;
 }
 
