@@ -65,7 +65,7 @@ void LineExplainer::passedOver(const LoaderState& state) {
     // A mistyped record type; a word that starts with P ("Program") is text.
     warn({WarningKind::UNKNOWNTYPE, state.RECNR, TYPECOLUMN, second});
   } else if (first == ' ' || first == '\t') {
-    std::int32_t column = 1;
+    std::int32_t column = MARKCOLUMN;
     while (column < state.LINELENGTH && (state.LINE[static_cast<std::size_t>(column)] == ' ' ||
                                          state.LINE[static_cast<std::size_t>(column)] == '\t')) {
       ++column;
