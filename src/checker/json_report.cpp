@@ -42,9 +42,9 @@ class InPlace {
     at_ += N - 1;
   }
   void character(char c) { *at_++ = c; }
-  void text(std::string_view text) {
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
+  void text(std::string_view piece) {
+    std::memcpy(at_, piece.data(), piece.size());
+    at_ += piece.size();
   }
   void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
   void numberOrNull(std::int64_t value, bool present) {
