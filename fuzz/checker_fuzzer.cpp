@@ -1,6 +1,7 @@
 // The object file checker held against the loader on arbitrary object file
-// bytes: the same verdict, failed line and output lines, and a fault
-// explained for exactly the record the loader refused.
+// bytes: the same verdict, failed line and output lines, a fault explained
+// for exactly the record the loader refused, and after the loader's stop a
+// fault for exactly the records its handlers refuse when made to go on.
 // Input: two bytes of load address (low byte first), one byte that sets the
 // size of the checker's read blocks, then the object file itself.
 #include <cstddef>

@@ -24,6 +24,26 @@ void setLoadAddress(CheckerOptions& options, const std::string& text) {
   }
 }
 
+constexpr std::string_view NOWARNOPTION = "--no-warn";
+
+// Silences the warning `name`; only a warning this version knows can be.
+void silence(CheckerOptions& options, const std::string& name) {
+  const std::optional<Code> code = codeNamed(name);
+  if (!code) {
+    options.usageError = "'" + name + "' names no warning";
+  } else if (diagnosticName(*code).severity != Severity::WARNING) {
+    options.usageError = "'" + name + "' is no warning: only warnings can be silenced";
+  } else {
+    options.silenced.set(static_cast<std::size_t>(*code));
+  }
+}
+
+void silenceAllWarnings(CheckerOptions& options) {
+  for (const DiagnosticName& entry : DIAGNOSTICNAMES) {
+    if (entry.severity == Severity::WARNING) options.silenced.set(static_cast<std::size_t>(entry.code));
+  }
+}
+
 }  // namespace
 
 CheckerOptions parseCheckerOptions(std::span<const std::string> arguments) {
@@ -40,6 +60,18 @@ CheckerOptions parseCheckerOptions(std::span<const std::string> arguments) {
       if (options.action == Action::CHECK) options.action = argument == "--help" ? Action::HELP : Action::VERSION;
     } else if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--records") {
+      options.records = true;
+    } else if (argument == "--no-warnings") {
+      silenceAllWarnings(options);
+    } else if (argument == NOWARNOPTION) {
+      if (i + 1 == arguments.size()) {
+        options.usageError = "option '--no-warn' needs a warning's name";
+      } else {
+        silence(options, arguments[++i]);
+      }
+    } else if (argument.starts_with(NOWARNOPTION) && argument[NOWARNOPTION.size()] == '=') {
+      silence(options, argument.substr(NOWARNOPTION.size() + 1));
     } else if (argument == ADDRESSOPTION) {
       if (i + 1 == arguments.size()) {
         options.usageError = "option '--load-address' needs an address";

@@ -1,11 +1,14 @@
 // The checker's command line:
-//   halvornobjcheck [--load-address ADDRESS] [--json] OBJECTFILE...
+//   halvornobjcheck [--load-address ADDRESS] [--json] [--records]
+//                   [--no-warn NAME]... [--no-warnings] OBJECTFILE...
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "checker/diagnostic_names.h"
 
 namespace halvorn::checker {
 
@@ -15,6 +18,8 @@ struct CheckerOptions {
   Action action = Action::CHECK;
   std::int32_t loadAddress = 0;  // the loader's default unless the command line names one
   bool json = false;
+  bool records = false;  // the text report explains every record, not only the diagnostics
+  Silenced silenced;     // the warnings not to give
   std::vector<std::string> files;
   // Not empty when the command line is refused: why.
   std::string usageError;

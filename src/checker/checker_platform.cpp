@@ -1,12 +1,10 @@
 #include "checker/checker_platform.h"
 
 #include <cstdlib>
-#include <utility>
 
 namespace halvorn::checker {
 
-CheckerPlatform::CheckerPlatform(Platform& native, std::vector<std::string> commandLine, ObjectSource source)
-    : native_(native), commandLine_(std::move(commandLine)), source_(source) {}
+CheckerPlatform::CheckerPlatform(Platform& native, ObjectSource source) : native_(native), source_(source) {}
 
 IoResult CheckerPlatform::writeStandardOutput(std::string_view bytes) {
   // The loader writes each of its lines, CR LF included, in one call.
@@ -24,12 +22,7 @@ void CheckerPlatform::exitProcess(int status) {
 IoResult CheckerPlatform::read(FileHandle, char* buffer, std::size_t size) {
   const IoResult got =
       source_.standardInput ? native_.readStandardInput(buffer, size) : native_.read(source_.file, buffer, size);
-  if (got.code != 0) {
-    readFailure_ = got.code;
-  } else if (got.count > 0) {
-    lastByteBeforeBlock_ = lastByteOfBlock_;
-    lastByteOfBlock_ = static_cast<unsigned char>(buffer[got.count - 1]);
-  }
+  if (got.code != 0) readFailure_ = got.code;
   return got;
 }
 

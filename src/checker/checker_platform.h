@@ -1,7 +1,7 @@
 // The world in which the checker runs the real loader: the object file comes
-// from the native platform (a file it opened, or standard input), the
-// command line names that file and the load address, standard output is
-// kept line by line, and the output files take every write into nothing.
+// from the native platform (a file it opened, or standard input), standard
+// output is kept line by line, and the output files take every write into
+// nothing. The file's name and load address are given to the run itself.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +21,12 @@ struct ObjectSource {
 
 class CheckerPlatform final : public Platform {
  public:
-  CheckerPlatform(Platform& native, std::vector<std::string> commandLine, ObjectSource source);
+  CheckerPlatform(Platform& native, ObjectSource source);
 
-  std::vector<std::string> commandLine() override { return commandLine_; }
+  std::vector<std::string> commandLine() override { return {}; }
   std::string_view pathSeparators() const override { return native_.pathSeparators(); }
   std::string_view leadBytes() const override { return native_.leadBytes(); }
-  // The loader here always gets a file and an address, never a lone switch.
+  // The loader here reads no command line, so never a lone switch.
   std::span<const std::string_view> otherHelpSwitches() const override { return {}; }
   IoResult writeStandardOutput(std::string_view bytes) override;
   // The loader's failure report is not the checker's to print: the failed
@@ -48,22 +48,15 @@ class CheckerPlatform final : public Platform {
   const std::vector<std::string>& loaderOutput() const { return output_; }
   // The code of a failed read of the object file, or 0.
   SystemCode readFailure() const { return readFailure_; }
-  // The byte that ended the block before the last one read, or -1 when
-  // there was none: where a block starts with a Ctrl-Z, it tells whether a
-  // line ended just before it.
-  int lastByteBeforeBlock() const { return lastByteBeforeBlock_; }
 
  private:
   static constexpr FileHandle OBJECTHANDLE = 3;
   static constexpr FileHandle OUTPUTHANDLE = 4;
 
   Platform& native_;
-  std::vector<std::string> commandLine_;
   ObjectSource source_;
   std::vector<std::string> output_;
   SystemCode readFailure_ = 0;
-  int lastByteOfBlock_ = -1;
-  int lastByteBeforeBlock_ = -1;
 };
 
 }  // namespace halvorn::checker

@@ -16,18 +16,24 @@ namespace halvorn::checker {
 namespace {
 
 constexpr std::string_view PROGRAM = "halvornobjcheck";
-constexpr std::string_view USAGE = "Usage: halvornobjcheck [--load-address ADDRESS] [--json] OBJECTFILE...\n";
+constexpr std::string_view USAGE =
+    "Usage: halvornobjcheck [--load-address ADDRESS] [--json] [--records]\n"
+    "                       [--no-warn NAME]... [--no-warnings] OBJECTFILE...\n";
 constexpr std::string_view HELP =
-    "Explains every record of Halvorn object files, with the exact column of a\n"
-    "fault and the checksum a record should have, and tells whether\n"
-    "halvornbinloader would load each file. \"-\" reads standard input.\n"
+    "Tells whether halvornbinloader would load each Halvorn object file, and\n"
+    "reports every fault in it in one pass: its line, its exact column, why,\n"
+    "and its name in brackets. \"-\" reads standard input.\n"
     "\n"
     "  --load-address ADDRESS  load at ADDRESS, in the loader's syntax ($2FA3,\n"
     "                          0x2FA3, 12195, %binary, &octal); 0..65535,\n"
     "                          default $2FA3\n"
     "  --json                  one JSON object per file, one a line\n"
+    "  --records               explain every record too, not only the faults\n"
+    "  --no-warn NAME          do not give the warning NAME (repeatable)\n"
+    "  --no-warnings           give no warnings at all\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
+    "  --                      every argument after it is a file name\n"
     "\n"
     "Nothing is written to any file. The verdict judges the file's content\n"
     "only: a file that the loader could not load because its output files\n"
@@ -44,10 +50,10 @@ std::string systemReason(SystemCode code) { return errorMessageFor(errorNumberFo
 
 int checkFiles(Platform& platform, const CheckerOptions& options) {
   OutputBuffer out(platform);
-  TextReport text(out);
+  TextReport text(out, options.records);
   JsonReport json(out);
   Report& report = options.json ? static_cast<Report&>(json) : text;
-  ObjectChecker checker(platform);
+  ObjectChecker checker(platform, options.silenced);
   int status = EXITALLLOAD;
   try {
     for (const std::string& file : options.files) {

@@ -1,6 +1,12 @@
 #include "checker/json_report.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "checker/diagnostic_names.h"
 #include "checker/json_text.h"
+#include "loader/record_layout.h"
 #include "checker/message_text.h"
 
 namespace halvorn::checker {
@@ -15,7 +21,7 @@ void appendNumberOrNull(std::string& out, std::int64_t value, bool present) {
   }
 }
 
-void appendEntry(std::string& out, std::int64_t number, bool numbered, const std::array<char, NAMELENGTH>& name,
+void appendEntry(std::string& out, std::int64_t number, bool numbered, const std::array<char, SHLEN>& name,
                  std::int64_t address) {
   out += "{\"number\":";
   appendNumberOrNull(out, number, numbered);
@@ -26,6 +32,34 @@ void appendEntry(std::string& out, std::int64_t number, bool numbered, const std
   out += '}';
 }
 
+// JSON written straight into the output buffer's free room.
+class InPlace {
+ public:
+  explicit InPlace(char* at) : at_(at) {}
+  template <std::size_t N>
+  void literal(const char (&text)[N]) {
+    std::memcpy(at_, text, N - 1);
+    at_ += N - 1;
+  }
+  void character(char c) { *at_++ = c; }
+  void text(std::string_view piece) {
+    std::memcpy(at_, piece.data(), piece.size());
+    at_ += piece.size();
+  }
+  void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
+  void numberOrNull(std::int64_t value, bool present) {
+    if (present) {
+      number(value);
+    } else {
+      literal("null");
+    }
+  }
+  char* end() const { return at_; }
+
+ private:
+  char* at_;
+};
+
 }  // namespace
 
 void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
@@ -33,6 +67,9 @@ void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   warnings_.clear();
   warnings_.reserve(WARNINGLIMIT);  // once: the capacity stays from file to file
   warningsLeftOut_ = 0;
+  diagnostics_.clear();
+  diagnostics_.reserve(WARNINGLIMIT);
+  diagnosticsLeftOut_ = 0;
   text_ = "{\"file\":";
   appendJsonText(text_, file);
   text_ += ",\"load_address\":";
@@ -41,53 +78,105 @@ void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   write();
 }
 
-void JsonReport::record(const RecordExplanation& record) {
-  if (!firstRecord_) text_ += ',';
-  firstRecord_ = false;
-  text_ += "{\"line\":";
-  appendDecimal(text_, record.line);
-  text_ += ",\"type\":\"P";
-  text_ += record.type;
-  text_ += "\",\"address\":";
-  appendNumberOrNull(text_, record.address, record.address >= 0);
-  text_ += ",\"bytes\":\"";
-  constexpr char HEXDIGITS[] = "0123456789ABCDEF";
-  for (std::int32_t i = 0; i < record.byteCount; ++i) {
-    const std::uint8_t byte = record.bytes[static_cast<std::size_t>(i)];
-    text_ += HEXDIGITS[byte >> 4];
-    text_ += HEXDIGITS[byte & 0xF];
+void JsonReport::record(const RecordExplanation& record, bool afterStop) {
+  // The rare parts first, as text of their own: an entry, the faults.
+  entryText_.clear();
+  if (record.type == ENTRYTYPE) {
+    appendEntry(entryText_, record.entryNumber, record.entryNumber >= 0, record.entryName, record.entryAddress);
   }
-  text_ += "\",\"entry\":";
-  if (record.type == '4') {
-    appendEntry(text_, record.entryNumber, record.entryNumber >= 0, record.entryName, record.entryAddress);
-  } else {
-    text_ += "null";
-  }
-  text_ += ",\"checksum\":{\"found\":";
-  appendNumberOrNull(text_, record.checksumFound, record.checksumFound >= 0);
-  text_ += ",\"expected\":";
-  appendNumberOrNull(text_, record.checksumExpected, record.checksumExpected >= 0);
-  text_ += "},\"error\":";
-  if (record.faultCount == 0) {
-    text_ += "null,\"column\":null}";
-  } else {
+  errorText_.clear();
+  if (record.faultCount > 0) {
     // One text for the whole record: its faults, in column order.
     std::string& explanation = scratch_;
     explanation.clear();
     for (const Fault& fault : record.faultList()) {
       if (!explanation.empty()) explanation += "; ";
       appendFaultText(explanation, fault);
+      keep({record.line, afterStop, true, fault, {}});
     }
-    appendJsonText(text_, explanation);
-    text_ += ",\"column\":";
-    const std::int32_t column = record.faults[0].column;
-    appendNumberOrNull(text_, column, column > 0);
-    text_ += '}';
+    appendJsonText(errorText_, explanation);
   }
-  write();
+  // The rest in place, by fixed-size moves: a large object file is one
+  // record a line, and this is the JSON report's inner loop.
+  InPlace out(out_.room(RECORDROOM + entryText_.size() + errorText_.size()));
+  if (!firstRecord_) out.character(',');
+  firstRecord_ = false;
+  out.literal("{\"line\":");
+  out.number(record.line);
+  out.literal(",\"type\":\"P");
+  out.character(record.type);
+  out.literal("\",\"address\":");
+  out.numberOrNull(record.address, record.address >= 0);
+  out.literal(",\"bytes\":\"");
+  constexpr char HEXDIGITS[] = "0123456789ABCDEF";
+  for (std::int32_t i = 0; i < record.byteCount; ++i) {
+    const std::uint8_t byte = record.bytes[static_cast<std::size_t>(i)];
+    out.character(HEXDIGITS[byte >> 4]);
+    out.character(HEXDIGITS[byte & 0xF]);
+  }
+  out.literal("\",\"entry\":");
+  if (record.type == ENTRYTYPE) {
+    out.text(entryText_);
+  } else {
+    out.literal("null");
+  }
+  out.literal(",\"checksum\":{\"found\":");
+  out.numberOrNull(record.checksumFound, record.checksumFound >= 0);
+  out.literal(",\"expected\":");
+  out.numberOrNull(record.checksumExpected, record.checksumExpected >= 0);
+  out.literal("},\"error\":");
+  if (record.faultCount == 0) {
+    out.literal("null,\"column\":null");
+  } else {
+    out.text(errorText_);
+    out.literal(",\"column\":");
+    const std::int32_t column = record.faults[0].column;
+    out.numberOrNull(column, column > 0);
+  }
+  if (afterStop) {
+    out.literal(",\"after_stop\":true}");
+  } else {
+    out.literal(",\"after_stop\":false}");
+  }
+  out_.used(out.end());
+}
+
+void JsonReport::keep(const PendingDiagnostic& diagnostic) {
+  if (diagnostics_.size() < WARNINGLIMIT) {
+    diagnostics_.push_back(diagnostic);
+  } else if (diagnosticsLeftOut_++ == 0) {
+    firstDiagnosticLeftOut_ = diagnostic.line;
+  }
+}
+
+void JsonReport::appendDiagnostic(const PendingDiagnostic& diagnostic) {
+  const Code code = diagnostic.isFault ? codeOf(diagnostic.fault) : codeOf(diagnostic.warning);
+  const std::int32_t column = diagnostic.isFault ? diagnostic.fault.column : diagnostic.warning.column;
+  const std::int32_t endColumn =
+      diagnostic.isFault ? diagnostic.fault.endColumn : warningEndColumn(diagnostic.warning);
+  text_ += "{\"line\":";
+  appendDecimal(text_, diagnostic.line);
+  text_ += ",\"column\":";
+  appendNumberOrNull(text_, column, column > 0);
+  text_ += ",\"end_column\":";
+  appendNumberOrNull(text_, endColumn, column > 0);
+  text_ += ",\"severity\":\"";
+  text_ += severityWord(diagnosticName(code).severity);
+  text_ += "\",\"code\":\"";
+  text_ += diagnosticName(code).name;
+  text_ += "\",\"message\":";
+  scratch_.clear();
+  if (diagnostic.isFault) {
+    appendFaultText(scratch_, diagnostic.fault);
+  } else {
+    appendWarningText(scratch_, diagnostic.warning);
+  }
+  appendJsonText(text_, scratch_);
+  text_ += diagnostic.afterStop ? ",\"after_stop\":true}" : ",\"after_stop\":false}";
 }
 
 void JsonReport::warning(const Warning& warning) {
+  keep({warning.line, warning.afterStop, false, {}, warning});
   if (warnings_.size() < WARNINGLIMIT) {
     warnings_.push_back(warning);
     return;
@@ -114,6 +203,24 @@ void JsonReport::end(const FileVerdict& verdict) {
   };
   for (const Warning& warning : warnings_) appendWarning(warning);
   if (warningsLeftOut_ > 0) appendWarning({WarningKind::MOREWARNINGS, firstLineLeftOut_, 0, warningsLeftOut_});
+
+  // In line order; the warnings found only at the end (fix-ups past the
+  // image, the store note) belong to earlier lines.
+  std::stable_sort(diagnostics_.begin(), diagnostics_.end(),
+                   [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.line < b.line; });
+  text_ += "],\"diagnostics\":[";
+  first = true;
+  for (const PendingDiagnostic& diagnostic : diagnostics_) {
+    if (!first) text_ += ',';
+    first = false;
+    appendDiagnostic(diagnostic);
+    write();
+  }
+  if (diagnosticsLeftOut_ > 0) {
+    if (!first) text_ += ',';
+    Warning more{WarningKind::MOREWARNINGS, firstDiagnosticLeftOut_, 0, diagnosticsLeftOut_};
+    appendDiagnostic({more.line, false, false, {}, more});
+  }
 
   const bool loads = verdict.verdict == Verdict::LOADS;
   text_ += "],\"loads\":";

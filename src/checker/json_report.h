@@ -1,7 +1,7 @@
 // The --json report: one JSON object per file, on one line (JSON Lines).
-// The records stream out as they are explained; the warnings wait for the
-// end of the file, at most WARNINGLIMIT of them, so that memory stays
-// bounded whatever the file holds.
+// The records stream out as they are explained; the warnings and the
+// diagnostics wait for the end of the file, at most WARNINGLIMIT of each, so
+// that memory stays bounded whatever the file holds.
 #pragma once
 
 #include <cstddef>
@@ -20,20 +20,38 @@ class JsonReport final : public Report {
   explicit JsonReport(OutputBuffer& out) : out_(out) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
-  void record(const RecordExplanation& record) override;
+  void record(const RecordExplanation& record, bool afterStop) override;
   void warning(const Warning& warning) override;
   void end(const FileVerdict& verdict) override;
 
  private:
+  // An error, warning or note, kept for the file's line-ordered list.
+  struct PendingDiagnostic {
+    std::int32_t line;
+    bool afterStop;
+    bool isFault;  // `fault` of a record, else `warning`
+    Fault fault;
+    Warning warning;
+  };
+
   void write() { out_.write(text_); text_.clear(); }
+  void keep(const PendingDiagnostic& diagnostic);
+  void appendDiagnostic(const PendingDiagnostic& diagnostic);
 
   OutputBuffer& out_;
   std::string text_;
+  // The most a record's JSON takes besides its entry and its error text.
+  static constexpr std::size_t RECORDROOM = 512;
   std::string scratch_;  // a message before its JSON escaping
+  std::string entryText_;  // the record's entry, as JSON
+  std::string errorText_;  // the record's faults, as a JSON string
   bool firstRecord_ = true;
   std::vector<Warning> warnings_;
   std::int64_t warningsLeftOut_ = 0;
   std::int32_t firstLineLeftOut_ = 0;
+  std::vector<PendingDiagnostic> diagnostics_;
+  std::int64_t diagnosticsLeftOut_ = 0;
+  std::int32_t firstDiagnosticLeftOut_ = 0;
 };
 
 }  // namespace halvorn::checker

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "loader/record_layout.h"
 #include "state/hex_text.h"
 #include "state/loader_state.h"
 
@@ -113,8 +114,8 @@ void appendQuoted(std::string& out, std::string_view bytes) {
 
 void appendRecordSummary(std::string& out, const RecordExplanation& record) {
   switch (record.type) {
-    case '1': appendCodeSummary(out, record); break;
-    case '2':
+    case CODETYPE: appendCodeSummary(out, record); break;
+    case FIXUPTYPE:
       if (!record.fieldsRead) {
         out += "P2 fix-up record";
         break;
@@ -125,7 +126,7 @@ void appendRecordSummary(std::string& out, const RecordExplanation& record) {
       out += " at ";
       appendRange(out, record.address, record.lastAddress);
       break;
-    case '4':
+    case ENTRYTYPE:
       if (!record.fieldsRead) {
         out += "P4 procedure entry record";
         break;
@@ -167,9 +168,9 @@ void appendFaultText(std::string& out, const Fault& fault) {
       out += "count $";
       appendHexByte(out, static_cast<std::uint8_t>(fault.value));
       out += " puts the checksum in columns ";
-      appendDecimal(out, 2 * fault.value + 3);
+      appendDecimal(out, codeChecksumColumn(static_cast<std::int32_t>(fault.value)));
       out += '-';
-      appendDecimal(out, 2 * fault.value + 4);
+      appendDecimal(out, lastRecordColumn(CODETYPE, static_cast<std::int32_t>(fault.value)));
       out += ", past column ";
       appendDecimal(out, MAXLINE);
       out += "; the largest count is $";
@@ -182,10 +183,12 @@ void appendFaultText(std::string& out, const Fault& fault) {
       appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
       break;
     case FaultKind::OUTSIDESTORE:
-      out += "fix-up reaches position ";
-      appendAddress(out, fault.value);
-      out += ", past the store's last position ";
+      out += "fix-up at ";
+      appendRange(out, fault.value, fault.value + 1);
+      out += " reaches outside the store: ";
       appendAddress(out, fault.limit);
+      out += " is past its last position ";
+      appendAddress(out, MAXSTORE);
       break;
     case FaultKind::PROCEDURETOOHIGH:
       out += "procedure number $";
@@ -196,9 +199,19 @@ void appendFaultText(std::string& out, const Fault& fault) {
       appendDecimal(out, fault.limit);
       break;
     case FaultKind::STOREEXHAUSTED:
-      out += "store exhausted: the record leaves PC at ";
+      if (fault.fieldIndex > 0) {
+        out += "store exhausted: the record's bytes end at ";
+        appendAddress(out, fault.value - 1);
+        out += " and leave PC at ";
+      } else {
+        out += "store exhausted: PC is at ";
+      }
       appendAddress(out, fault.value);
-      out += ", above the last usable position ";
+      out += "; the loader keeps the top ";
+      appendDecimal(out, STACKMIN);
+      out += " store positions, ";
+      appendRange(out, fault.limit + 1, MAXSTORE);
+      out += ", free, so PC may be at most ";
       appendAddress(out, fault.limit);
       break;
   }
@@ -259,11 +272,28 @@ void appendWarningText(std::string& out, const Warning& warning) {
         out += " fix-ups of this position, the first here)";
       }
       break;
+    case WarningKind::STOREEXHAUSTEDLATER:
+      appendDecimal(out, warning.value);
+      out += warning.value == 1 ? " later code record (line " : " later code records (up to line ";
+      appendDecimal(out, warning.extra);
+      out += ") would not fit the store either";
+      break;
     case WarningKind::NOENDRECORD: out += "no end record (P9): the end of the file ends the object"; break;
     case WarningKind::MOREWARNINGS:
       appendDecimal(out, warning.value);
       out += " more warnings not listed";
       break;
+  }
+}
+
+std::int32_t warningEndColumn(const Warning& warning) {
+  switch (warning.kind) {
+    case WarningKind::LOWERCASEP:
+    case WarningKind::BLANKSBEFORETYPE: return warning.column + 1;  // the mark and the type
+    case WarningKind::UNKNOWNTYPE:
+    case WarningKind::TEXTAFTERCTRLZ: return warning.column;
+    case WarningKind::TEXTAFTERRECORD: return static_cast<std::int32_t>(warning.column + warning.value - 1);
+    default: return 0;
   }
 }
 

@@ -23,6 +23,8 @@ void appendRecordSummary(std::string& out, const RecordExplanation& record);
 // Why the record fails.
 void appendFaultText(std::string& out, const Fault& fault);
 void appendWarningText(std::string& out, const Warning& warning);
+// The last column of what a warning concerns, or 0 where it has no column.
+std::int32_t warningEndColumn(const Warning& warning);
 // "1 procedure entry", "2 procedure entries".
 void appendEntryCount(std::string& out, const EntryTable& entries);
 

@@ -5,8 +5,8 @@
 
 #include "checker/checker_platform.h"
 #include "checker/line_explainer.h"
+#include "loader/record_layout.h"
 #include "run/program_run.h"
-#include "vectors/line_end_scan.h"
 
 namespace halvorn::checker {
 
@@ -15,35 +15,80 @@ namespace {
 constexpr SystemCode ACCESSDENIED = 5;  // what reading a directory gives
 constexpr SystemCode GENERALFAILURE = 31;
 
+// Passes on what the report is to hear: every record and error, and the
+// warnings that the command line did not silence.
+class SilencingReport final : public Report {
+ public:
+  SilencingReport(Report& report, const Silenced& silenced) : report_(report), silenced_(silenced) {}
+  void begin(std::string_view file, std::int32_t loadAddress) override { report_.begin(file, loadAddress); }
+  void record(const RecordExplanation& record, bool afterStop) override { report_.record(record, afterStop); }
+  void warning(const Warning& warning) override {
+    if (!silenced_[static_cast<std::size_t>(codeOf(warning))]) report_.warning(warning);
+  }
+  void end(const FileVerdict& verdict) override { report_.end(verdict); }
+
+ private:
+  Report& report_;
+  const Silenced& silenced_;
+};
+
+// True for a line of nothing but blanks, tabs and line ends.
+bool isBlank(const LoaderState& state) {
+  for (std::int32_t column = 1; column <= state.LINELENGTH; ++column) {
+    const char c = state.LINE[static_cast<std::size_t>(column)];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+// The lines after the loader's stop at a refused record, explained up to
+// the end record or the end of the file, with the loader's own reader.
+void explainAfterStop(LoaderState& state, LineExplainer& explainer) {
+  FILESTATUS status = FILESTATUS::CORRECT;
+  while (true) {
+    state.GETEVERYLINE(state.LINELENGTH, status);
+    if (status == FILESTATUS::ENDOFFILE) return;
+    explainer.lineAfterStop(state);
+    if (explainer.endLine() != 0) return;
+  }
+}
+
 // The lines after the end record and the bytes after a Ctrl-Z, read on with
 // the loader's own reader and buffer, so that memory stays as bounded as
 // the load's.
-void warnAboutUnread(LoaderState& state, const CheckerPlatform& world, std::int32_t endLine, Report& report) {
-  std::int32_t length = state.LINELENGTH;
+void warnAboutUnread(LoaderState& state, const LineExplainer& explainer, Report& report) {
   FILESTATUS status = FILESTATUS::CORRECT;
+  const std::int32_t endLine = explainer.endLine();
   if (endLine > 0) {
-    do state.GETEVERYLINE(length, status);
-    while (status != FILESTATUS::ENDOFFILE);
-    if (state.RECNR > endLine) report.warning({WarningKind::LINESAFTEREND, endLine + 1, 0, state.RECNR});
+    // Blank lines after the end are common and harmless; others are not.
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    while (true) {
+      state.GETEVERYLINE(state.LINELENGTH, status);
+      if (status == FILESTATUS::ENDOFFILE) break;
+      if (isBlank(state)) continue;
+      if (first == 0) first = state.RECNR;
+      last = state.RECNR;
+    }
+    if (first > 0) report.warning({WarningKind::LINESAFTEREND, first, 0, last, 0, 0, explainer.afterStop()});
   }
-  // The reader stops in front of a Ctrl-Z and leaves it in its buffer.
-  if (state.OBJECTPOS >= state.OBJECTEND || state.OBJECTBUFFER[state.OBJECTPOS] != CTRLZ) return;
-  const int before =
-      state.OBJECTPOS > 0 ? static_cast<unsigned char>(state.OBJECTBUFFER[state.OBJECTPOS - 1]) : world.lastByteBeforeBlock();
+  const std::int32_t lines = state.RECNR;
+  const std::int64_t lastLength = state.LINEFULLLENGTH;
+  const CTRLZPLACE place = state.PASSCTRLZ();
+  if (place == CTRLZPLACE::NONE) return;
   // A Ctrl-Z that cut a line short stands on that line, after its characters.
-  const bool startsLine = state.RECNR == 0 || before == '\n' || before == '\r';
-  const std::int32_t line = startsLine ? state.RECNR + 1 : state.RECNR;
-  const auto column = static_cast<std::int32_t>(startsLine ? 1 : state.LINEFULLLENGTH + 1);
-  ++state.OBJECTPOS;
+  const bool startsLine = place == CTRLZPLACE::STARTOFLINE;
+  const std::int32_t line = startsLine ? lines + 1 : lines;
+  const auto column = static_cast<std::int32_t>(startsLine ? 1 : lastLength + 1);
   status = FILESTATUS::CORRECT;
-  state.GETEVERYLINE(length, status);
-  const bool more = status != FILESTATUS::ENDOFFILE || state.OBJECTPOS < state.OBJECTEND;
-  if (more) report.warning({WarningKind::TEXTAFTERCTRLZ, line, column});
+  state.GETEVERYLINE(state.LINELENGTH, status);
+  const bool more = status != FILESTATUS::ENDOFFILE || state.PASSCTRLZ() != CTRLZPLACE::NONE;
+  if (more) report.warning({WarningKind::TEXTAFTERCTRLZ, line, column, 0, 0, 0, explainer.afterStop()});
 }
 
 }  // namespace
 
-CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddress, Report& report) {
+CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddress, Report& destination) {
   ObjectSource source;
   if (name == STANDARDINPUT) {
     source.standardInput = true;
@@ -58,39 +103,44 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
     source.file = opened.handle;
   }
 
-  CheckerPlatform world(native_, {"halvornbinloader", name, std::to_string(loadAddress)}, source);
+  SilencingReport report(destination, silenced_);
+  CheckerPlatform world(native_, source);
   // The state holds the 64 KB store and the read buffer: too large for the stack.
   const auto state = std::make_unique<LoaderState>(world);
   entries_ = EntryTable{};
   fixups_.clear();
   LineExplainer work(report, entries_, fixups_);
   report.begin(name, loadAddress);
-  const int status = state->RUN(work);
+  const int status = state->RUNFILE(work, name, loadAddress);
 
   FileVerdict verdict;
   verdict.loaderOutput = world.loaderOutput();
   verdict.entries = &entries_;
   CheckOutcome outcome;
-  if (status == EXITLOADED) {
-    verdict.verdict = Verdict::LOADS;
+  if (status == EXITLOADED || status == EXITREFUSED) {
+    // The file exists and the address is in range: only a record refuses.
+    const bool loads = status == EXITLOADED;
+    verdict.verdict = loads ? Verdict::LOADS : Verdict::REFUSED;
+    verdict.failedLine = loads ? 0 : state->RECNR;
     verdict.imageFirst = state->LDADDR;
     verdict.imageLast = state->PC;
-    // Reading on moves the line count past the object's last line.
-    const std::int32_t lastLine = state->RECNR > 0 ? state->RECNR : 1;
+    std::int32_t lastLine = state->RECNR;
     try {
-      warnAboutUnread(*state, world, work.endLine(), report);
+      if (!loads) {
+        explainAfterStop(*state, work);
+        lastLine = state->RECNR;
+      }
+      work.finish();
+      // Reading on moves the line count past the object's last line.
+      warnAboutUnread(*state, work, report);
     } catch (const ProgramEnd&) {
       // The loader never reads so far; the checker could not either.
       outcome.failure = world.readFailure() != 0 ? world.readFailure() : GENERALFAILURE;
     }
     if (work.endLine() == 0) {
-      report.warning({WarningKind::NOENDRECORD, lastLine});
+      report.warning({WarningKind::NOENDRECORD, lastLine > 0 ? lastLine : 1, 0, 0, 0, 0, work.afterStop()});
     }
-    fixups_.judge(state->PC, [&report](const Warning& warning) { report.warning(warning); });
-  } else if (status == EXITREFUSED) {
-    // The file exists and the address is in range: only a record refuses.
-    verdict.verdict = Verdict::REFUSED;
-    verdict.failedLine = state->RECNR;
+    if (loads) fixups_.judge(state->PC, [&report](const Warning& warning) { report.warning(warning); });
   } else {
     verdict.verdict = Verdict::UNREADABLE;
     outcome.failure = world.readFailure() != 0 ? world.readFailure() : GENERALFAILURE;

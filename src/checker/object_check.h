@@ -1,11 +1,13 @@
 // One object file checked: the real loader run on it in the checker's own
-// world, every line explained on the way, and the lines the loader never
-// reads warned about after it stopped.
+// world, every line explained on the way; after a refused record every later
+// line explained as if that record had been right; and the lines after the
+// end and the Ctrl-Z warned about.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "checker/diagnostic_names.h"
 #include "checker/explanation.h"
 #include "checker/fixup_tracker.h"
 #include "checker/report.h"
@@ -23,7 +25,8 @@ struct CheckOutcome {
 
 class ObjectChecker {
  public:
-  explicit ObjectChecker(Platform& native) : native_(native) {}
+  // `silenced`: the warnings that no report hears of.
+  explicit ObjectChecker(Platform& native, Silenced silenced = {}) : native_(native), silenced_(silenced) {}
 
   // Checks the object file `name` (or standard input for "-") loaded at
   // `loadAddress` (0..65535). Nothing reaches `report` when the file cannot
@@ -32,6 +35,7 @@ class ObjectChecker {
 
  private:
   Platform& native_;
+  Silenced silenced_;
   FixupTracker fixups_;
   EntryTable entries_;
 };

@@ -26,6 +26,13 @@ class OutputBuffer {
     if (used_ == buffer_.size()) flush();
     buffer_[used_++] = c;
   }
+  // At least `size` (at most the buffer's size) free bytes to write into
+  // in place, then `used` with the end of what was written there.
+  char* room(std::size_t size) {
+    if (buffer_.size() - used_ < size) flush();
+    return buffer_.data() + used_;
+  }
+  void used(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
   // Writes out what the buffer holds, continuing partial writes.
   void flush();
 

@@ -15,7 +15,9 @@ class Report {
   virtual ~Report() = default;
   // A file's check starts; every call up to `end` concerns it.
   virtual void begin(std::string_view file, std::int32_t loadAddress) = 0;
-  virtual void record(const RecordExplanation& record) = 0;
+  // `afterStop`: the record lies after the line the loader refused, and is
+  // explained as the loader would read it had that line been right.
+  virtual void record(const RecordExplanation& record, bool afterStop) = 0;
   virtual void warning(const Warning& warning) = 0;
   virtual void end(const FileVerdict& verdict) = 0;
 };

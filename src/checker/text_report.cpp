@@ -1,5 +1,6 @@
 #include "checker/text_report.h"
 
+#include "checker/diagnostic_names.h"
 #include "checker/message_text.h"
 
 namespace halvorn::checker {
@@ -27,23 +28,36 @@ void TextReport::finishLine() {
   out_.write(line_);
 }
 
-void TextReport::record(const RecordExplanation& record) {
-  startLine(record.line, 0);
-  appendRecordSummary(line_, record);
+void TextReport::finishDiagnostic(Code code, bool afterStop) {
+  if (afterStop) line_ += " (after the loader stops)";
+  line_ += " [";
+  line_ += diagnosticName(code).name;
+  line_ += ']';
   finishLine();
+}
+
+void TextReport::record(const RecordExplanation& record, bool afterStop) {
+  if (records_) {
+    startLine(record.line, 0);
+    appendRecordSummary(line_, record);
+    if (afterStop) line_ += " (after the loader stops)";
+    finishLine();
+  }
   for (const Fault& fault : record.faultList()) {
     startLine(record.line, fault.column);
     line_ += "error: ";
     appendFaultText(line_, fault);
-    finishLine();
+    finishDiagnostic(codeOf(fault), afterStop);
   }
 }
 
 void TextReport::warning(const Warning& warning) {
   startLine(warning.line, warning.column);
-  line_ += "warning: ";
+  const Code code = codeOf(warning);
+  line_ += severityWord(diagnosticName(code).severity);
+  line_ += ": ";
   appendWarningText(line_, warning);
-  finishLine();
+  finishDiagnostic(code, warning.afterStop);
 }
 
 void TextReport::end(const FileVerdict& verdict) {
@@ -54,7 +68,7 @@ void TextReport::end(const FileVerdict& verdict) {
       startLine(verdict.failedLine, 0);
       line_ += "note: the loader prints ";
       appendQuoted(line_, verdict.loaderOutput[i]);
-      finishLine();
+      finishDiagnostic(Code::LOADERPRINTS, false);
     }
     startLine(0, 0);
     line_ += "refused: line ";

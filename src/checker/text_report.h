@@ -1,12 +1,13 @@
 // The default report: lines of the form that editors and build tools parse,
-//   FILE:LINE: what a record holds
-//   FILE:LINE:COLUMN: error: why it fails
-//   FILE:LINE:COLUMN: warning: what the loader passes over
+//   FILE:LINE:COLUMN: error: why a record fails [name]
+//   FILE:LINE:COLUMN: warning: what the loader passes over [name]
+//   FILE:LINE: what a record holds              (with --records only)
 // and one summary line per file.
 #pragma once
 
 #include <string>
 
+#include "checker/diagnostic_names.h"
 #include "checker/output_buffer.h"
 #include "checker/report.h"
 
@@ -14,10 +15,11 @@ namespace halvorn::checker {
 
 class TextReport final : public Report {
  public:
-  explicit TextReport(OutputBuffer& out) : out_(out) {}
+  // `records`: every record's explanation too, not only the diagnostics.
+  TextReport(OutputBuffer& out, bool records) : out_(out), records_(records) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
-  void record(const RecordExplanation& record) override;
+  void record(const RecordExplanation& record, bool afterStop) override;
   void warning(const Warning& warning) override;
   void end(const FileVerdict& verdict) override;
 
@@ -25,8 +27,11 @@ class TextReport final : public Report {
   // Starts `line_` with "FILE:" and, where not 0, "LINE:" and "COLUMN:".
   void startLine(std::int32_t line, std::int32_t column);
   void finishLine();
+  // Ends a diagnostic's line with its after-stop mark and its name.
+  void finishDiagnostic(Code code, bool afterStop);
 
   OutputBuffer& out_;
+  bool records_;
   std::string file_;
   std::string line_;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "loader/checksum_rule.h"
+#include "loader/record_layout.h"
 #include "state/loader_state.h"
 #include "vectors/hex_fields_decode.h"
 
@@ -19,31 +20,31 @@ void LoaderState::LOADP1() {
     RECORDERROR(message);
   };
   // The count covers the data bytes and the checksum byte together.
-  const std::int32_t NRLOADBYTES = PACKHEX(3);
+  const std::int32_t NRLOADBYTES = PACKHEX(CODECOUNTCOLUMN);
   CHECKSUM = NRLOADBYTES;
   // A count whose checksum field would lie past the line buffer can't be
   // a record this loader read whole.
-  bool fieldsValid = NRLOADBYTES >= 0 && 2 * NRLOADBYTES + 4 <= MAXLINE;
+  bool fieldsValid = codeCountFits(NRLOADBYTES);
   if (fieldsValid) {
     // Bytes that would reach past the store are summed but not stored; the
     // store check below then refuses the record.
-    const bool fits = PC + NRLOADBYTES - 1 <= MAXSTORE + 1;
-    // The data fields from column 5 on, one per byte.
+    const bool fits = codeBytesFit(PC, NRLOADBYTES);
+    // The data fields, one per byte.
     const auto count = static_cast<std::size_t>(std::max(NRLOADBYTES - 1, 0));
     if (count > 0) {
       std::array<std::uint8_t, MAXLINE / 2> unstored;  // where bytes past the store go
       std::uint8_t* bytes = fits ? STORE.data() + PC : unstored.data();
-      const HexFields data = decodeHexFields(LINE.data() + 5, count, bytes);
+      const HexFields data = decodeHexFields(LINE.data() + CODEDATACOLUMN, count, bytes);
       CHECKSUM += data.sum;
       PC += static_cast<std::int32_t>(count);
       fieldsValid = data.valid;
     }
-    RCHECKSUM = PACKHEX(2 * NRLOADBYTES + 3);
+    RCHECKSUM = PACKHEX(codeChecksumColumn(NRLOADBYTES));
     fieldsValid = fieldsValid && RCHECKSUM >= 0;
   }
   if (!fieldsValid || !checksumPasses(CHECKSUM, RCHECKSUM)) refuse("Checksum error in P1 record ");
   // Made whatever the checksum found; keeps the top STACKMIN positions free.
-  if (MAXSTORE - PC < STACKMIN) refuse("Store exhausted in P1 record ");
+  if (storeExhausted(PC)) refuse("Store exhausted in P1 record ");
 }
 
 }  // namespace halvorn

@@ -176,7 +176,10 @@ std::int64_t LoaderState::READTHROUGHLINE(Keep keep) {
     if (!FILLOBJECTBUFFER()) return length;
   }
   const char lineEnd = OBJECTBUFFER[OBJECTPOS];
-  if (lineEnd == CTRLZ) return length;  // left unread: the next line ends the file there
+  if (lineEnd == CTRLZ) {
+    LINECUTBYCTRLZ = true;
+    return length;  // left unread: the next line ends the file there
+  }
   ++OBJECTPOS;
   // CR LF is one line end; the LF may open the next block.
   if (lineEnd == '\r' && (OBJECTPOS < OBJECTEND || FILLOBJECTBUFFER()) && OBJECTBUFFER[OBJECTPOS] == '\n') {

@@ -1,10 +1,12 @@
 // The record loop: every line of the object file up to the end record, and
 // the load report. A template over the per-line work, shared by the loader
-// and the object file checker so that the two cannot disagree.
+// and the object file checker, so that the checker sees every line the
+// loader reads as the loader reads it.
 #pragma once
 
 #include <charconv>
 
+#include "loader/record_layout.h"
 #include "state/line_work.h"
 #include "state/loader_state.h"
 
@@ -24,12 +26,12 @@ void LoaderState::LOADWITH(Work& work) {
     CHECKSUM = 0;
     if (FSTATUS == FILESTATUS::ENDOFFILE) break;  // no line was left to read
     const std::int32_t pcBefore = PC;
-    if (LINE[1] == 'P') {
-      switch (LINE[2]) {
-        case '1': LOADP1(); break;
-        case '2': LOADP2(); break;
-        case '4': LOADP4(); break;
-        case '9': FSTATUS = FILESTATUS::ENDOFFILE; break;
+    if (LINE[MARKCOLUMN] == RECORDMARK) {
+      switch (LINE[TYPECOLUMN]) {
+        case CODETYPE: LOADP1(); break;
+        case FIXUPTYPE: LOADP2(); break;
+        case ENTRYTYPE: LOADP4(); break;
+        case ENDTYPE: FSTATUS = FILESTATUS::ENDOFFILE; break;
         default: break;  // not a record: counted and passed over
       }
     }

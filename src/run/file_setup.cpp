@@ -36,7 +36,10 @@ void LoaderState::OPENFILES() {
       throw ProgramEnd{EXITREFUSED};
     }
   }
+  OPENNAMEDFILES();
+}
 
+void LoaderState::OPENNAMEDFILES() {
   if (!OS.fileExists(FILENAME)) {
     // A build script must not go on with a stale image.
     WRITELINE({"No such file"});

@@ -32,6 +32,10 @@ constexpr int EXITINOUTERROR = 217;  // an input/output operation failed
 // State of the record loop.
 enum class FILESTATUS : std::uint8_t { CORRECT = 0, ENDOFFILE = 1, OVERFLOWBUFFER = 2, CHECKERROR = 3 };
 
+// Where a Ctrl-Z that ended the object file stood: none, at the start of a
+// line, or after a line's characters, cutting it short.
+enum class CTRLZPLACE : std::uint8_t { NONE, STARTOFLINE, INLINE };
+
 // The line buffer, indexed by column 1..MAXLINE (index 0 is unused).
 using STRNG = std::array<char, MAXLINE + 1>;
 // A procedure name field, indexed 1..ALPHALENGTH (index 0 is unused).
@@ -74,9 +78,16 @@ class LoaderState {
   // (run/program_run.h).
   template <LineWork Work>
   int RUN(Work& work);
+  // The same run for the object file `name` at `address` (0..MAXSTORE),
+  // given as they are instead of read from the command line: the checker's.
+  template <LineWork Work>
+  int RUNFILE(Work& work, std::string_view name, std::int32_t address);
   // Reads the command line (or prompts), sets the load address, opens the
   // object file and creates both output files, or ends the run.
   void OPENFILES();
+  // Opens the object file FILENAME and creates both output files, or ends
+  // the run.
+  void OPENNAMEDFILES();
   // The record loop over the object file, ending with the load report.
   void LOAD();
   // The record loop with `work` done for every line (loader/record_loop.h).
@@ -88,6 +99,10 @@ class LoaderState {
   void GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
   // The same, but every line reaches LINE (its first MAXLINE characters).
   void GETEVERYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  // After GETEVERYLINE met the end of the object file: when a Ctrl-Z ended
+  // it, passes over that Ctrl-Z, so that reading can go on behind it, and
+  // tells where it stood.
+  CTRLZPLACE PASSCTRLZ();
   // Value 0..255 of the hexadecimal byte at columns STARTPOSITION and
   // STARTPOSITION + 1, or -1 when either is not a hexadecimal digit.
   // Defined here so that the code record loop can inline it.
@@ -163,6 +178,8 @@ class LoaderState {
   std::size_t OBJECTPOS = 0;
   std::size_t OBJECTEND = 0;
   bool OBJECTATEND = false;
+  // The line last read ended at a Ctrl-Z, not at its line end.
+  bool LINECUTBYCTRLZ = false;
 
   // The procedure address table as written to its file.
   std::array<char, 2 * (MAXPROC + 1)> PROCTABLE;

@@ -86,13 +86,14 @@ TEST(CheckerRun, UsageErrorsGoToStandardErrorWithStatus2) {
   EXPECT_EQ(refused.output, "");
   EXPECT_EQ(refused.error,
             "halvornobjcheck: load address '70000' is outside 0..65535\n"
-            "Usage: halvornobjcheck [--load-address ADDRESS] [--json] OBJECTFILE...\n");
+            "Usage: halvornobjcheck [--load-address ADDRESS] [--json] [--records]\n"
+            "                       [--no-warn NAME]... [--no-warnings] OBJECTFILE...\n");
 }
 
 TEST(CheckerRun, HelpAndVersion) {
   const CheckerOutcome help = checkWith({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json] OBJECTFILE...\n"));
+  EXPECT_TRUE(help.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json] [--records]\n"));
   EXPECT_NE(help.output.find("Exit status: 0 when the loader would load every file named"), std::string::npos);
   const CheckerOutcome version = checkWith({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -114,7 +115,7 @@ TEST(CheckerRun, TheWorstFileDecidesTheStatus) {
 }
 
 TEST(CheckerRun, ReadsStandardInputForADash) {
-  const CheckerOutcome piped = checkWith({"-"}, {}, EXAMPLE);
+  const CheckerOutcome piped = checkWith({"--records", "-"}, {}, EXAMPLE);
   EXPECT_EQ(piped.status, 0);
   EXPECT_TRUE(piped.output.starts_with("-:1: P4 entry 0 \"MAINPROG\" at $2FA3\n"));
   EXPECT_TRUE(piped.output.ends_with("-: loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry\n"));
@@ -122,7 +123,7 @@ TEST(CheckerRun, ReadsStandardInputForADash) {
 
 TEST(CheckerRun, AReadThatFailsMidwayIsStatus2) {
   FakePlatform platform;
-  platform.arguments = {"halvornobjcheck", "prog.obj"};
+  platform.arguments = {"halvornobjcheck", "--records", "prog.obj"};
   platform.files["prog.obj"] = EXAMPLE;
   platform.readBlockSize = 16;
   platform.failures = {{Call::Read, 1, 5}};

@@ -18,13 +18,17 @@ namespace halvorn::testing {
 class CollectingReport final : public checker::Report {
  public:
   void begin(std::string_view file, std::int32_t loadAddress) override;
-  void record(const checker::RecordExplanation& record) override { records.push_back(record); }
+  void record(const checker::RecordExplanation& record, bool afterStop) override {
+    records.push_back(record);
+    recordsAfterStop.push_back(afterStop);
+  }
   void warning(const checker::Warning& warning) override { warnings.push_back(warning); }
   void end(const checker::FileVerdict& verdict) override;
 
   std::string file;
   std::int32_t loadAddress = -1;
   std::vector<checker::RecordExplanation> records;
+  std::vector<bool> recordsAfterStop;  // one for each of `records`
   std::vector<checker::Warning> warnings;
   bool ended = false;
   checker::Verdict verdict = checker::Verdict::REFUSED;

@@ -19,7 +19,7 @@ using checker::FaultKind;
 // The text report of `object` as "prog.obj", loaded at `address`.
 std::string textReport(const std::string& object, const std::string& address = "$2FA3") {
   FakePlatform platform;
-  platform.arguments = {"halvornobjcheck", "--load-address", address, "prog.obj"};
+  platform.arguments = {"halvornobjcheck", "--records", "--load-address", address, "prog.obj"};
   platform.files["prog.obj"] = object;
   checker::runChecker(platform);
   return platform.standardOutput;
@@ -59,8 +59,18 @@ TEST(Explanations, RecordsWithoutBytesAndAtOtherAddresses) {
             "prog.obj:3: P2 value $BEEF at $1010..$1011\n"
             "prog.obj:4: P9 end record\n"
             "prog.obj:3: warning: fix-up at $1010..$1011 lies past the image's last position $1001, not in the "
-            "image file\n"
+            "image file [fixup-past-image]\n"
             "prog.obj: loads: image $1000..$1001 (2 bytes), 0 procedure entries\n");
+}
+
+std::string withoutLinesAfterTheStop(const std::string& report) {
+  std::string kept;
+  std::size_t start = 0;
+  for (std::size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string lineText = report.substr(start, end - start + 1);
+    if (lineText.find("(after the loader stops)") == std::string::npos) kept += lineText;
+  }
+  return kept;
 }
 
 struct FaultCase {
@@ -81,12 +91,13 @@ class Faults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(Faults, AreExplainedWhereTheyLie) {
   const FaultCase& c = GetParam();
-  const std::string report = textReport(c.object + "\r\nP9\r\n", c.address);
+  // What is said after the loader's stop is tested on its own.
+  const std::string report = withoutLinesAfterTheStop(textReport(c.object + "\r\nP9\r\n", c.address));
   EXPECT_EQ(report.substr(0, c.lines.size()), c.lines) << report;
   EXPECT_NE(report.find("prog.obj: refused: line 1 fails its check\n"), std::string::npos) << report;
 
   const CollectedCheck check = checkObject(c.object + "\r\nP9\r\n", *parseLoadAddress(c.address));
-  ASSERT_EQ(check.report.records.size(), 1u);
+  ASSERT_EQ(check.report.records.size(), 2u);  // the end record after the stop
   const checker::RecordExplanation& record = check.report.records[0];
   ASSERT_GE(record.faultCount, 1);
   EXPECT_EQ(record.faults[0].kind, c.kind);
@@ -105,98 +116,99 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"CodeChecksum", "P104A9008DC6", "$2FA3",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
-                  "prog.obj:1:11: error: checksum $C6, but the fields give $C5\n" +
-                      NOTES + "1 record \"\n",
+                  "prog.obj:1:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n" +
+                      NOTES + "1 record \" [loader-prints]\n",
                   FaultKind::CHECKSUMMISMATCH, 0xC6, 0xC5},
         FaultCase{"FixupChecksum", "P200011234B9", "$2FA3",
                   "prog.obj:1: P2 value $1234 at $2FA4..$2FA5\n"
-                  "prog.obj:1:11: error: checksum $B9, but the fields give $B8\n",
+                  "prog.obj:1:11: error: checksum $B9, but the fields give $B8 [checksum-mismatch]\n",
                   FaultKind::CHECKSUMMISMATCH, 0xB9, 0xB8},
         FaultCase{"EntryChecksum", "P400MAINPROGA3", "$2FA3",
                   "prog.obj:1: P4 entry 0 \"MAINPROG\" at $2FA3\n"
-                  "prog.obj:1:13: error: checksum $A3, but the fields give $A2\n" +
-                      NOTES + "4 record \"\n",
+                  "prog.obj:1:13: error: checksum $A3, but the fields give $A2 [checksum-mismatch]\n" +
+                      NOTES + "4 record \" [loader-prints]\n",
                   FaultKind::CHECKSUMMISMATCH, 0xA3, 0xA2},
         FaultCase{"LetterOForZero", "P104A9OO8DC5", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
-                  "prog.obj:1:7: error: 'O' in data byte 2 is not a hexadecimal digit\n",
+                  "prog.obj:1:7: error: 'O' in data byte 2 is not a hexadecimal digit [not-hex]\n",
                   FaultKind::NOTHEX},
         FaultCase{"SecondDigit", "P104A90O8DC5", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
-                  "prog.obj:1:8: error: 'O' in data byte 2 is not a hexadecimal digit\n",
+                  "prog.obj:1:8: error: 'O' in data byte 2 is not a hexadecimal digit [not-hex]\n",
                   FaultKind::NOTHEX},
         FaultCase{"BlankInCount", "P1 4A9008DC5", "$2FA3",
                   "prog.obj:1: P1 code record\n"
-                  "prog.obj:1:3: error: a blank in the count is not a hexadecimal digit\n",
+                  "prog.obj:1:3: error: a blank in the count is not a hexadecimal digit [not-hex]\n",
                   FaultKind::NOTHEX},
         FaultCase{"ByteAbove127", withByte("P104A9008DC5", 4, '\xE9'), "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
-                  "prog.obj:1:5: error: character code 233 in data byte 1 is not a hexadecimal digit\n",
+                  "prog.obj:1:5: error: character code 233 in data byte 1 is not a hexadecimal digit [not-hex]\n",
                   FaultKind::NOTHEX},
         FaultCase{"NulInOffset", withByte("P200011234B8", 5, '\0'), "$2FA3",
                   "prog.obj:1: P2 fix-up record\n"
-                  "prog.obj:1:6: error: character code 0 in the offset is not a hexadecimal digit\n",
+                  "prog.obj:1:6: error: character code 0 in the offset is not a hexadecimal digit [not-hex]\n",
                   FaultKind::NOTHEX},
         FaultCase{"ProcedureNumber", "P4G0MAINPROGA2", "$2FA3",
                   "prog.obj:1: P4 procedure entry record\n"
-                  "prog.obj:1:3: error: 'G' in the procedure number is not a hexadecimal digit\n",
+                  "prog.obj:1:3: error: 'G' in the procedure number is not a hexadecimal digit [not-hex]\n",
                   FaultKind::NOTHEX},
         FaultCase{"ChecksumFieldNotHex", "P104A9008DZ5", "$2FA3",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
-                  "prog.obj:1:11: error: 'Z' in the checksum is not a hexadecimal digit; the fields give $C5\n",
+                  "prog.obj:1:11: error: 'Z' in the checksum is not a hexadecimal digit; the fields give $C5 [not-hex]\n",
                   FaultKind::NOTHEX, -1, 0xC5},
         FaultCase{"CodeCutShort", "P104A9008D", "$2FA3",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
-                  "prog.obj:1:11: error: record cut short: it needs 12 columns, the line holds 10\n",
+                  "prog.obj:1:11: error: record cut short: it needs 12 columns, the line holds 10 [cut-short]\n",
                   FaultKind::CUTSHORT, -1, 0xC5},
         FaultCase{"CountCutShort", "P1", "$2FA3",
                   "prog.obj:1: P1 code record\n"
-                  "prog.obj:1:3: error: record cut short: it needs 4 columns, the line holds 2\n",
+                  "prog.obj:1:3: error: record cut short: it needs 4 columns, the line holds 2 [cut-short]\n",
                   FaultKind::CUTSHORT},
         FaultCase{"EntryCutShort", "P400MAIN", "$2FA3",
                   "prog.obj:1: P4 procedure entry record\n"
-                  "prog.obj:1:9: error: record cut short: it needs 14 columns, the line holds 8\n",
+                  "prog.obj:1:9: error: record cut short: it needs 14 columns, the line holds 8 [cut-short]\n",
                   FaultKind::CUTSHORT},
         FaultCase{"CountZero", "P100", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:3: error: count $00 makes the count its own checksum, which never matches; a record "
-                  "without data bytes has count $01\n",
+                  "without data bytes has count $01 [count-zero]\n",
                   FaultKind::COUNTZERO, 0, 0xFF},
         FaultCase{"CountTooLarge", "P141" + std::string(130, '0'), "$2FA3",
                   "prog.obj:1: P1 code record\n"
                   "prog.obj:1:3: error: count $41 puts the checksum in columns 133-134, past column 132; the largest "
-                  "count is $40\n",
+                  "count is $40 [count-too-large]\n",
                   FaultKind::COUNTTOOLARGE},
         FaultCase{"FixupOutsideStore", "P2D05C12348D", "$2FA3",
                   "prog.obj:1: P2 value $1234 at $FFFF..$10000\n"
-                  "prog.obj:1:3: error: fix-up reaches position $10000, past the store's last position $FFFF\n" +
-                      NOTES + "2 record \"\n",
+                  "prog.obj:1:3: error: fix-up at $FFFF..$10000 reaches outside the store: $10000 is past its last "
+                  "position $FFFF [fixup-outside-store]\n" +
+                      NOTES + "2 record \" [loader-prints]\n",
                   FaultKind::OUTSIDESTORE, 0x8D, 0x8D},
         FaultCase{"ProcedureAbove99", "P464TOOHIGH 69", "$2FA3",
                   "prog.obj:1: P4 entry 100 \"TOOHIGH \" at $2FA3\n"
-                  "prog.obj:1:3: error: procedure number $64 (100) is above 99\n",
+                  "prog.obj:1:3: error: procedure number $64 (100) is above 99 [procedure-number]\n",
                   FaultKind::PROCEDURETOOHIGH, 0x69, 0x69},
         FaultCase{"StoreExhausted", "P104A9008DC5", "$FFD5",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $FFD5..$FFD7\n"
-                  "prog.obj:1: error: store exhausted: the record leaves PC at $FFD8, above the last usable position "
-                  "$FFD7\n"
-                  "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \"\n",
+                  "prog.obj:1: error: store exhausted: the record's bytes end at $FFD7 and leave PC at $FFD8; the loader "
+                  "keeps the top 40 store positions, $FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n"
+                  "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \" [loader-prints]\n",
                   FaultKind::STOREEXHAUSTED, 0xC5, 0xC5},
         FaultCase{"StoreAndChecksum", "P104A9008DC6", "$FFD5",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $FFD5..$FFD7\n"
-                  "prog.obj:1:11: error: checksum $C6, but the fields give $C5\n"
-                  "prog.obj:1: error: store exhausted: the record leaves PC at $FFD8, above the last usable position "
-                  "$FFD7\n" +
-                      NOTES + "1 record \"\n"
-                              "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \"\n",
+                  "prog.obj:1:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"
+                  "prog.obj:1: error: store exhausted: the record's bytes end at $FFD7 and leave PC at $FFD8; the loader "
+                  "keeps the top 40 store positions, $FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n" +
+                      NOTES + "1 record \" [loader-prints]\n"
+                              "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \" [loader-prints]\n",
                   FaultKind::CHECKSUMMISMATCH, 0xC6, 0xC5},
         // The store check applies whatever the count says, even to a count
         // it cannot read, when the load address itself lies too high.
         FaultCase{"StoreFullBeforeAnyCode", "P1ZZ", "$FFD8",
                   "prog.obj:1: P1 code record\n"
-                  "prog.obj:1:3: error: 'Z' in the count is not a hexadecimal digit\n"
-                  "prog.obj:1: error: store exhausted: the record leaves PC at $FFD8, above the last usable position "
-                  "$FFD7\n",
+                  "prog.obj:1:3: error: 'Z' in the count is not a hexadecimal digit [not-hex]\n"
+                  "prog.obj:1: error: store exhausted: PC is at $FFD8; the loader keeps the top 40 store positions, "
+                  "$FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n",
                   FaultKind::NOTHEX}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 

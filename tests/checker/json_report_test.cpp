@@ -70,14 +70,14 @@ TEST(JsonReport, OneObjectPerFileOnOneLine) {
             "{\"file\":\"prog.obj\",\"load_address\":12195,\"records\":["
             "{\"line\":1,\"type\":\"P4\",\"address\":null,\"bytes\":\"\","
             "\"entry\":{\"number\":0,\"name\":\"MAINPROG\",\"address\":12195},"
-            "\"checksum\":{\"found\":162,\"expected\":162},\"error\":null,\"column\":null},"
+            "\"checksum\":{\"found\":162,\"expected\":162},\"error\":null,\"column\":null,\"after_stop\":false},"
             "{\"line\":2,\"type\":\"P1\",\"address\":12195,\"bytes\":\"A9008D\",\"entry\":null,"
-            "\"checksum\":{\"found\":197,\"expected\":197},\"error\":null,\"column\":null},"
+            "\"checksum\":{\"found\":197,\"expected\":197},\"error\":null,\"column\":null,\"after_stop\":false},"
             "{\"line\":3,\"type\":\"P2\",\"address\":12196,\"bytes\":\"1234\",\"entry\":null,"
-            "\"checksum\":{\"found\":184,\"expected\":184},\"error\":null,\"column\":null},"
+            "\"checksum\":{\"found\":184,\"expected\":184},\"error\":null,\"column\":null,\"after_stop\":false},"
             "{\"line\":4,\"type\":\"P9\",\"address\":null,\"bytes\":\"\",\"entry\":null,"
-            "\"checksum\":{\"found\":null,\"expected\":null},\"error\":null,\"column\":null}],"
-            "\"warnings\":[],\"loads\":true,\"failed_line\":null,"
+            "\"checksum\":{\"found\":null,\"expected\":null},\"error\":null,\"column\":null,\"after_stop\":false}],"
+            "\"warnings\":[],\"diagnostics\":[],\"loads\":true,\"failed_line\":null,"
             "\"loader_output\":[\"Binary loader for Halvorn V1.0\",\"Program MAINPROG Loaded \","
             "\"Program binary and Procedure address table created for prog.obj at $2FA3\"],"
             "\"image\":{\"first\":12195,\"last\":12198},"
@@ -85,8 +85,15 @@ TEST(JsonReport, OneObjectPerFileOnOneLine) {
             "{\"file\":\"bad.obj\",\"load_address\":12195,\"records\":["
             "{\"line\":2,\"type\":\"P1\",\"address\":12195,\"bytes\":\"A9008D\",\"entry\":null,"
             "\"checksum\":{\"found\":198,\"expected\":197},"
-            "\"error\":\"checksum $C6, but the fields give $C5\",\"column\":11}],"
-            "\"warnings\":[],\"loads\":false,\"failed_line\":2,"
+            "\"error\":\"checksum $C6, but the fields give $C5\",\"column\":11,\"after_stop\":false}],"
+            "\"warnings\":[{\"line\":2,\"column\":null,"
+            "\"text\":\"no end record (P9): the end of the file ends the object\"}],"
+            "\"diagnostics\":[{\"line\":2,\"column\":11,\"end_column\":12,\"severity\":\"error\","
+            "\"code\":\"checksum-mismatch\",\"message\":\"checksum $C6, but the fields give $C5\","
+            "\"after_stop\":false},"
+            "{\"line\":2,\"column\":null,\"end_column\":null,\"severity\":\"warning\",\"code\":\"no-end-record\","
+            "\"message\":\"no end record (P9): the end of the file ends the object\",\"after_stop\":true}],"
+            "\"loads\":false,\"failed_line\":2,"
             "\"loader_output\":[\"Binary loader for Halvorn V1.0\",\"Checksum error in P1 record \","
             "\"Loading ended due to checkerror in record : 2\",\"Loading error\"],"
             "\"image\":null,\"entries\":[]}\n");
@@ -109,8 +116,9 @@ TEST(JsonReport, FaultsAndWarningsInOneRecordEach) {
   platform.files["prog.obj"] = "P104A9008DC6\r\n";
   EXPECT_EQ(checker::runChecker(platform), 1);
   EXPECT_NE(platform.standardOutput.find(
-                "\"error\":\"checksum $C6, but the fields give $C5; store exhausted: the record leaves PC at $FFD8, "
-                "above the last usable position $FFD7\",\"column\":11}"),
+                "\"error\":\"checksum $C6, but the fields give $C5; store exhausted: the record's bytes end at $FFD7 "
+                "and leave PC at $FFD8; the loader keeps the top 40 store positions, $FFD8..$FFFF, free, so PC may "
+                "be at most $FFD7\",\"column\":11,\"after_stop\":false}"),
             std::string::npos)
       << platform.standardOutput;
 
@@ -146,7 +154,8 @@ TEST(JsonReport, AFileThatFailsToReadStillEndsItsObject) {
   const CheckerRun run = runJson({{"prog.obj", EXAMPLE}}, {{Call::Read, 0, 5}});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.output,
-            "{\"file\":\"prog.obj\",\"load_address\":12195,\"records\":[],\"warnings\":[],\"loads\":false,"
+            "{\"file\":\"prog.obj\",\"load_address\":12195,\"records\":[],\"warnings\":[],\"diagnostics\":[],"
+            "\"loads\":false,"
             "\"failed_line\":null,\"loader_output\":[\"Binary loader for Halvorn V1.0\"],\"image\":null,"
             "\"entries\":[]}\n");
   EXPECT_EQ(run.error, "halvornobjcheck: prog.obj: Access denied\n");

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "collected_check.h"
+#include "run/program_run.h"
 #include "state/loader_state.h"
 
 namespace halvorn::testing {
@@ -11,6 +12,13 @@ namespace {
 
 using checker::FaultKind;
 using checker::Verdict;
+
+// What the loader's own handlers refused on one line.
+struct Refusal {
+  std::int32_t line = 0;
+  bool checksum = false;
+  bool store = false;
+};
 
 struct LoaderRun {
   int status = -1;
@@ -34,6 +42,44 @@ LoaderRun runLoader(const std::string& object, std::int32_t loadAddress) {
   return run;
 }
 
+// The loader's record loop made to go on past every refused record, as if
+// it had been right: its own handlers then tell what the checker must say
+// of the lines after the stop.
+class KeepGoing {
+ public:
+  static constexpr bool SEESEVERYLINE = false;
+
+  KeepGoing(LoaderState& state, FakePlatform& platform) : state_(state), platform_(platform) {}
+
+  void lineDone(const LoaderState&, std::int32_t) {
+    const std::string_view said = std::string_view(platform_.standardOutput).substr(seen_);
+    if (state_.FSTATUS == FILESTATUS::CHECKERROR) {
+      refusals.push_back({state_.RECNR, said.find("Checksum error in P") != std::string_view::npos,
+                          said.find("Store exhausted in P1 record ") != std::string_view::npos});
+      state_.FSTATUS = FILESTATUS::CORRECT;
+      state_.LOADERROR = false;
+    }
+    seen_ = platform_.standardOutput.size();
+  }
+
+  std::vector<Refusal> refusals;
+
+ private:
+  LoaderState& state_;
+  FakePlatform& platform_;
+  std::size_t seen_ = 0;
+};
+
+std::vector<Refusal> refusalsGoingOn(const std::string& object, std::int32_t loadAddress) {
+  FakePlatform platform;
+  platform.arguments = {"halvornbinloader", "prog.obj", std::to_string(loadAddress)};
+  platform.files["prog.obj"] = object;
+  const auto state = std::make_unique<LoaderState>(platform);
+  KeepGoing work(*state, platform);
+  state->RUN(work);
+  return work.refusals;
+}
+
 std::string joinedLines(const std::vector<std::string>& lines) {
   std::string joined;
   for (const std::string& line : lines) joined += line + "\r\n";
@@ -42,28 +88,55 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The faulted records must be exactly the one the loader refused, with a
-// fault for each kind of message the loader printed for it.
-std::string explanationDisagreement(const CollectedCheck& check, const LoaderRun& loader) {
-  const checker::RecordExplanation* faulted = nullptr;
-  for (const checker::RecordExplanation& record : check.report.records) {
+// The faulted records must be exactly those the loader's handlers refuse
+// when made to go on, the first the one the loader refused and the others
+// after its stop, each with a fault for each kind of message the loader
+// printed for it; a store exhausted again only counted in the one note.
+std::string explanationDisagreement(const CollectedCheck& check, const LoaderRun& loader,
+                                    const std::vector<Refusal>& refusals) {
+  std::vector<Refusal> explained;
+  std::vector<bool> afterStop;
+  for (std::size_t i = 0; i < check.report.records.size(); ++i) {
+    const checker::RecordExplanation& record = check.report.records[i];
     if (record.faultCount == 0) continue;
-    if (faulted != nullptr) return "two records explained as faulty";
-    faulted = &record;
+    Refusal refusal{record.line};
+    for (const checker::Fault& fault : record.faultList()) {
+      (checker::exhaustsStore(fault) ? refusal.store : refusal.checksum) = true;
+    }
+    explained.push_back(refusal);
+    afterStop.push_back(check.report.recordsAfterStop[i]);
   }
-  if (loader.status == 0) return faulted == nullptr ? "" : "a fault explained in a file that loads";
-  if (faulted == nullptr) return "no fault explained for the refused record";
-  if (faulted->line != loader.lastLine) return "the fault explained on another line than the refused one";
-  bool storeFault = false;
-  bool checksumFault = false;
-  for (const checker::Fault& fault : faulted->faultList()) {
-    (checker::exhaustsStore(fault) ? storeFault : checksumFault) = true;
-  }
-  const std::string checksumMessage = std::string("Checksum error in P") + faulted->type + " record \r\n";
-  if (checksumFault != contains(loader.output, checksumMessage)) return "the checksum fault explained wrongly";
-  if (storeFault != contains(loader.output, "Store exhausted in P1 record \r\n")) {
+  if (loader.status == 0) return explained.empty() ? "" : "a fault explained in a file that loads";
+  if (explained.empty()) return "no fault explained for the refused record";
+  if (explained[0].line != loader.lastLine) return "the fault explained on another line than the refused one";
+  if (afterStop[0]) return "the refused record marked as after the stop";
+  const std::string checksumMessage = std::string("Checksum error in P") + check.recordOn(loader.lastLine)->type +
+                                      " record \r\n";
+  if (explained[0].checksum != contains(loader.output, checksumMessage)) return "the checksum fault explained wrongly";
+  if (explained[0].store != contains(loader.output, "Store exhausted in P1 record \r\n")) {
     return "the store check explained wrongly";
   }
+  std::int64_t storeAgain = 0;
+  bool storeSeen = false;
+  std::size_t next = 0;
+  for (const Refusal& refusal : refusals) {
+    const bool repeated = refusal.store && storeSeen;
+    storeSeen = storeSeen || refusal.store;
+    if (repeated) ++storeAgain;
+    if (repeated && !refusal.checksum) continue;  // only counted in the note
+    if (next == explained.size() || explained[next].line != refusal.line) {
+      return "line " + std::to_string(refusal.line) + ", refused by the loader going on, not explained so";
+    }
+    if (next > 0 && !afterStop[next]) return "a fault after the stop not marked so";
+    if (explained[next].checksum != refusal.checksum || explained[next].store != (refusal.store && !repeated)) {
+      return "line " + std::to_string(refusal.line) + " explained for other reasons than the loader's going on";
+    }
+    ++next;
+  }
+  if (next != explained.size()) return "a fault explained that the loader going on does not find";
+  std::int64_t noted = 0;
+  for (const checker::Warning& note : check.warningsOf(checker::WarningKind::STOREEXHAUSTEDLATER)) noted += note.value;
+  if (noted != storeAgain) return "the store note counts another number of records";
   return "";
 }
 
@@ -92,7 +165,7 @@ std::string disagreement(const std::string& object, std::int32_t loadAddress, st
       }
     }
   }
-  return explanationDisagreement(check, loader);
+  return explanationDisagreement(check, loader, refusalsGoingOn(object, loadAddress));
 }
 
 }  // namespace halvorn::testing

@@ -54,39 +54,39 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKind, Warnings,
     ::testing::Values(
         WarningCase{"LowerCaseP", "p104A9008DC5\r\nP9\r\n",
-                    "prog.obj:1:1: warning: 'p' in lower case: not a record, passed over\n"},
+                    "prog.obj:1:1: warning: 'p' in lower case: not a record, passed over [lower-case-p]\n"},
         WarningCase{"BlanksBeforeType", "  " + CODE + "\r\n\tP9\r\nP9\r\n",
-                    "prog.obj:1:3: warning: blanks before the record type: not a record, passed over\n"
-                    "prog.obj:2:2: warning: blanks before the record type: not a record, passed over\n"},
+                    "prog.obj:1:3: warning: blanks before the record type: not a record, passed over [blanks-before-type]\n"
+                    "prog.obj:2:2: warning: blanks before the record type: not a record, passed over [blanks-before-type]\n"},
         WarningCase{"UnknownType", "P3000000\r\nP0\r\nP9\r\n",
-                    "prog.obj:1:2: warning: no record type P3: passed over\n"
-                    "prog.obj:2:2: warning: no record type P0: passed over\n"},
+                    "prog.obj:1:2: warning: no record type P3: passed over [not-a-record-type]\n"
+                    "prog.obj:2:2: warning: no record type P0: passed over [not-a-record-type]\n"},
         // Comments, empty lines and words that begin with P are no
         // records and look like none.
         WarningCase{"NotLikeRecords", "; comment\r\n\r\nProgram notes\r\npush\r\n   \r\n" + std::string(200, '-') +
                                           "\r\nP9\r\n",
                     ""},
         WarningCase{"TextAfterChecksum", CODE + " ; three bytes\r\nP9 end\r\n",
-                    "prog.obj:1:13: warning: 14 characters after the checksum field ignored\n"},
+                    "prog.obj:1:13: warning: 14 characters after the checksum field ignored [text-after-checksum]\n"},
         WarningCase{"TextPastColumn132", "P140" + std::string(126, '0') + "BFIGNORED!\r\nP9\r\n",
-                    "prog.obj:1:133: warning: 8 characters after the checksum field ignored (8 past column 132)\n"},
+                    "prog.obj:1:133: warning: 8 characters after the checksum field ignored (8 past column 132) [text-past-column-132]\n"},
         WarningCase{"LinesAfterEnd", CODE + "\r\nP9\r\nP104A9008DC6\r\n\r\nP4FF\r\n",
-                    "prog.obj:3: warning: lines 3..5 after the end record are never read\n"},
-        WarningCase{"OneLineAfterEnd", "P9\r\nP1", "prog.obj:2: warning: line 2 after the end record is never read\n"},
+                    "prog.obj:3: warning: lines 3..5 after the end record are never read [lines-after-end]\n"},
+        WarningCase{"OneLineAfterEnd", "P9\r\nP1", "prog.obj:2: warning: line 2 after the end record is never read [lines-after-end]\n"},
         WarningCase{"CtrlZInsideALine", CODE + "\x1a\r\nP104A9008DC6\r\nP9\r\n",
-                    "prog.obj:1:13: warning: Ctrl-Z ends the object file: what follows it is never read\n"
-                    "prog.obj:1: warning: no end record (P9): the end of the file ends the object\n"},
+                    "prog.obj:1:13: warning: Ctrl-Z ends the object file: what follows it is never read [text-after-ctrl-z]\n"
+                    "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
         WarningCase{"CtrlZStartingALine", CODE + "\r\n\x1aP9\r\n",
-                    "prog.obj:2:1: warning: Ctrl-Z ends the object file: what follows it is never read\n"
-                    "prog.obj:1: warning: no end record (P9): the end of the file ends the object\n"},
+                    "prog.obj:2:1: warning: Ctrl-Z ends the object file: what follows it is never read [text-after-ctrl-z]\n"
+                    "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
         WarningCase{"CtrlZAfterTheEnd", CODE + "\r\nP9\r\n; more\r\n\x1a; and more",
-                    "prog.obj:3: warning: line 3 after the end record is never read\n"
-                    "prog.obj:4:1: warning: Ctrl-Z ends the object file: what follows it is never read\n"},
+                    "prog.obj:3: warning: line 3 after the end record is never read [lines-after-end]\n"
+                    "prog.obj:4:1: warning: Ctrl-Z ends the object file: what follows it is never read [text-after-ctrl-z]\n"},
         WarningCase{"CtrlZLastOfAll", CODE + "\r\nP9\r\n\x1a", ""},
         WarningCase{"ProcedureTwice",
                     procedureRecord(1, "print   ") + "\r\n" + CODE + "\r\n" + procedureRecord(1, "PRINT   ") +
                         "\r\nP9\r\n",
-                    "prog.obj:3: warning: procedure 1 was set on line 1 already: this record replaces it\n"},
+                    "prog.obj:3: warning: procedure 1 was set on line 1 already: this record replaces it [procedure-twice]\n"},
         WarningCase{"FixupPastTheImage",
                     // Offsets 3 and 4: the image ends at offset 3 (PC), so
                     // the first patch's low byte and all of the second lie
@@ -94,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
                     fixupRecord(3, 0x1234) + "\r\n" + fixupRecord(4, 0x5678) + "\r\n" + fixupRecord(4, 0x9ABC) +
                         "\r\n" + fixupRecord(1, 0x1111) + "\r\n" + CODE + "\r\nP9\r\n",
                     "prog.obj:1: warning: fix-up at $2FA6..$2FA7: its low byte lies past the image's last position "
-                    "$2FA6, not in the image file\n"
+                    "$2FA6, not in the image file [fixup-past-image]\n"
                     "prog.obj:2: warning: fix-up at $2FA7..$2FA8 lies past the image's last position $2FA6, not in "
-                    "the image file (2 fix-ups of this position, the first here)\n"},
+                    "the image file (2 fix-ups of this position, the first here) [fixup-past-image]\n"},
         WarningCase{"FixupCoveredByLaterCode", fixupRecord(3, 0x1234) + "\r\n" + CODE + "\r\n" + CODE + "\r\nP9\r\n",
                     ""},
         WarningCase{"NoEndRecord", CODE + "\r\n; the end\r\n",
-                    "prog.obj:2: warning: no end record (P9): the end of the file ends the object\n"},
-        WarningCase{"EmptyFile", "", "prog.obj:1: warning: no end record (P9): the end of the file ends the object\n"}),
+                    "prog.obj:2: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
+        WarningCase{"EmptyFile", "", "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"}),
     [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
 
 TEST(Warnings, CtrlZAtTheStartOfAReadBlock) {
@@ -121,11 +121,17 @@ TEST(Warnings, CtrlZAtTheStartOfAReadBlock) {
   }
 }
 
-TEST(Warnings, RefusedFilesAreNotReadOn) {
-  // After a failed record the loader stops; nothing after it is judged.
+TEST(Warnings, RefusedFilesAreReadOnAfterTheStop) {
+  // After a failed record the loader stops; the checker reads on, and marks
+  // what it finds there as found after the stop.
   const CollectedCheck check = checkObject("P104A9008DC6\r\nP9\r\n; after\r\n");
   EXPECT_EQ(check.report.verdict, checker::Verdict::REFUSED);
-  EXPECT_TRUE(check.report.warnings.empty());
+  EXPECT_EQ(check.report.failedLine, 1);
+  ASSERT_EQ(check.report.warnings.size(), 1u);
+  EXPECT_EQ(check.report.warnings[0].kind, checker::WarningKind::LINESAFTEREND);
+  EXPECT_EQ(check.report.warnings[0].line, 3);
+  EXPECT_TRUE(check.report.warnings[0].afterStop);
+  EXPECT_EQ(check.report.recordsAfterStop, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(CheckerProcess, ReadsStandardInput) {
   options.input = readBytes(EXAMPLES / "bad-checksum.obj");
   const ProcessResult result = runLoader(directory(), {"-"}, options);
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.output.find("-:4:11: error: checksum $C6, but the fields give $C5\n"), std::string::npos)
+  EXPECT_NE(result.output.find("-:4:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"), std::string::npos)
       << result.output;
 }
 

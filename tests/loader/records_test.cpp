@@ -2,11 +2,15 @@
 // exit status and both output files out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "loader/record_decode.h"
 #include "record_builders.h"
+#include "state/loader_state.h"
 
 namespace halvorn::testing {
 namespace {
@@ -232,6 +236,53 @@ TEST(ProcedureEntryRecords, FailedEntriesStopTheLoad) {
       {"a checksum that is no hex byte", lines({"P400MAINPROGAZ"}), {}, failedAt(P4ERROR, 1), ""},
   };
   for (const LoadCase& c : cases) expectLoad(c);
+}
+
+// The decode that the checker words and the handler that loads must read a
+// record the same way: refused for the same reasons, PC left at the same place.
+TEST(RecordDecode, AgreesWithTheHandlers) {
+  struct DecodeCase {
+    const char* record;
+    std::int32_t pc;
+    std::int32_t loadAddress;
+  };
+  const std::string longCode = codeRecord(std::vector<int>(63, 0x5A));
+  const std::string tooLong = "P141" + std::string(130, '0');
+  const DecodeCase cases[] = {
+      {"P104A9008DC5", 0x2FA3, 0x2FA3},  {"P104A9008DC6", 0x2FA3, 0x2FA3}, {"P104A9OO8DC5", 0x2FA3, 0x2FA3},
+      {"P104A9008D", 0x2FA3, 0x2FA3},    {"P100", 0x2FA3, 0x2FA3},         {"P1", 0x2FA3, 0x2FA3},
+      {"P1ZZ", 0xFFD8, 0xFFD8},          {"P104A9008DC5", 0xFFD5, 0xFFD5}, {"P104A9008DC6", 0xFFD5, 0},
+      {longCode.c_str(), 0xFFC0, 0},     {tooLong.c_str(), 0x100, 0},     {"P101FE", 0x20000, 0},
+      {"P200011234B8", 0, 0x2FA3},       {"P200011234B9", 0, 0x2FA3},      {"P2D05C12348D", 0, 0x2FA3},
+      {"P2FFFF0000", 0, 0},              {"P2ffff000002", 0, 0xFFFF},      {"P400MAINPROGA2", 0x2FA6, 0},
+      {"P400MAINPROGA3", 0, 0},          {"P464TOOHIGH 69", 0, 0},         {"P400MAIN", 0, 0},
+      {"P4G0MAINPROGA2", 0, 0},          {"P9", 0x1234, 0},
+  };
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(c.record);
+    FakePlatform platform;
+    const auto state = std::make_unique<LoaderState>(platform);
+    const std::string text(c.record);
+    std::copy(text.begin(), text.end(), state->LINE.begin() + 1);
+    state->LINELENGTH = static_cast<std::int32_t>(text.size());
+    state->PC = c.pc;
+    state->LDADDR = c.loadAddress;
+    RecordFacts facts;
+    decodeRecord(*state, c.pc, facts);
+    switch (text[1]) {
+      case '1': state->LOADP1(); break;
+      case '2': state->LOADP2(); break;
+      case '4': state->LOADP4(); break;
+      default: break;
+    }
+    bool storeFault = false;
+    bool otherFault = false;
+    for (const Fault& fault : facts.faultList()) (exhaustsStore(fault) ? storeFault : otherFault) = true;
+    EXPECT_EQ(facts.pcAfter, state->PC);
+    EXPECT_EQ(storeFault, platform.standardOutput.find("Store exhausted") != std::string::npos);
+    EXPECT_EQ(otherFault, platform.standardOutput.find("Checksum error") != std::string::npos);
+    EXPECT_EQ(facts.faultCount > 0, state->LOADERROR);
+  }
 }
 
 }  // namespace
