@@ -40,11 +40,16 @@ Session runSession(const std::string& input, std::size_t readBlock) {
   FakePlatform platform;
   platform.standardInput = input;
   platform.readBlockSize = readBlock;
+  const int status = lsp::runLanguageServer(platform);
+  return readSession(status, platform.standardOutput);
+}
+
+Session readSession(int status, const std::string& output) {
   Session session;
-  session.status = lsp::runLanguageServer(platform);
-  FakePlatform output;
-  output.standardInput = platform.standardOutput;
-  lsp::MessageReader reader(output);
+  session.status = status;
+  FakePlatform written;
+  written.standardInput = output;
+  lsp::MessageReader reader(written);
   std::string body;
   lsp::Frame frame;
   while ((frame = reader.next(body)) == lsp::Frame::MESSAGE) {
@@ -55,7 +60,7 @@ Session runSession(const std::string& input, std::size_t readBlock) {
       ADD_FAILURE() << "not JSON (" << error.what() << "): " << body;
     }
   }
-  if (frame != lsp::Frame::END) session.unframed = platform.standardOutput;
+  if (frame != lsp::Frame::END) session.unframed = output;
   return session;
 }
 

@@ -32,6 +32,8 @@ struct Session {
 
 // Runs the server on `input`, read in blocks of `readBlock` bytes.
 Session runSession(const std::string& input, std::size_t readBlock = std::size_t{1} << 16);
+// The session of a server that ended with `status` after writing `output`.
+Session readSession(int status, const std::string& output);
 
 // The messages that answer request `id` (a JSON value), or have `method`.
 std::vector<nlohmann::json> answersTo(const Session& session, const nlohmann::json& id);
