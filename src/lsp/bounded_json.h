@@ -12,7 +12,8 @@ namespace halvorn::lsp {
 
 // The deepest nesting of arrays and objects taken.
 inline constexpr std::size_t MAXJSONDEPTH = 128;
-// The most values (keys included) one body may hold.
+// The most values one body may hold, keys and the ends of arrays and
+// objects counted too.
 inline constexpr std::size_t MAXJSONVALUES = std::size_t{1} << 20;
 
 enum class Parsed : std::uint8_t { JSON, NOTJSON, TOOLARGE };
