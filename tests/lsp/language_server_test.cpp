@@ -238,6 +238,9 @@ struct BadInput {
 
 TEST(LanguageServerBadInput, EachAnsweredAsTheProtocolSaysAndServingGoesOn) {
   const Json NONE = Json(Json::value_t::discarded);
+  std::string wideArray = "[";
+  for (int i = 0; i < (1 << 20); ++i) wideArray += "0,";
+  wideArray += "0]";
   const BadInput rows[] = {
       {"invalid JSON", framed("{\"jsonrpc\":"), nullptr, -32700},
       {"JSON but no object", framed("[1,2]"), nullptr, -32600},
@@ -252,6 +255,7 @@ TEST(LanguageServerBadInput, EachAnsweredAsTheProtocolSaysAndServingGoesOn) {
       {"an unknown $/ request", request("6", "$/unknown", "{}"), 6, -32601},
       {"a notification's method as a request", request("7", "textDocument/didOpen", "{}"), 7, -32601},
       {"nested past the bound", framed(std::string(200, '[') + std::string(200, ']')), nullptr, -32600},
+      {"more values than the bound", framed(wideArray), nullptr, -32600},
       {"headers without Content-Length", "Content-Type: x\r\n\r\n{}", nullptr, -32700},
       {"a length that is not a number", "Content-Length: twelve\r\n\r\n{}", nullptr, -32700},
       {"a header line without a colon", "Content-Length 2\r\n\r\n{}", nullptr, -32700},
