@@ -1,0 +1,82 @@
+#include "lsp/diagnostics_message.h"
+
+#include <algorithm>
+
+#include "checker/json_text.h"
+#include "lsp/outgoing_message.h"
+
+namespace halvorn::lsp {
+
+namespace {
+
+void appendPosition(std::string& out, std::int32_t line, std::uint32_t character) {
+  out += "{\"line\":";
+  out += std::to_string(line);
+  out += ",\"character\":";
+  out += std::to_string(character);
+  out += '}';
+}
+
+// The field's bytes as the client counts them; the whole line where the
+// fault has no column.
+void appendRange(std::string& out, const Diagnostic& diagnostic, const LineIndex& lines, PositionEncoding encoding) {
+  const std::string_view line = lines.line(diagnostic.line);
+  std::uint32_t start = 0;
+  std::uint32_t end = unitsBefore(line, line.size(), encoding, true);
+  if (diagnostic.column > 0) {
+    const auto first = static_cast<std::size_t>(diagnostic.column - 1);
+    const auto last = static_cast<std::size_t>(std::max(diagnostic.endColumn, diagnostic.column));
+    start = unitsBefore(line, first, encoding, false);
+    end = unitsBefore(line, last, encoding, true);
+  }
+  const std::int32_t number = std::max(diagnostic.line - 1, 0);
+  out += "{\"start\":";
+  appendPosition(out, number, start);
+  out += ",\"end\":";
+  appendPosition(out, number, end);
+  out += '}';
+}
+
+int severityNumber(Severity severity) {
+  switch (severity) {
+    case Severity::ERROR: return 1;
+    case Severity::WARNING: return 2;
+    case Severity::NOTE: return 3;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void makePublishDiagnostics(std::string& out, std::string_view uri, std::optional<std::int64_t> version,
+                            std::span<const Diagnostic> diagnostics, const LineIndex& lines,
+                            PositionEncoding encoding) {
+  beginNotification(out, "textDocument/publishDiagnostics");
+  out += "{\"uri\":";
+  checker::appendJsonText(out, uri);
+  if (version) {
+    out += ",\"version\":";
+    out += std::to_string(*version);
+  }
+  out += ",\"diagnostics\":[";
+  bool first = true;
+  for (const Diagnostic& diagnostic : diagnostics) {
+    if (!first) out += ',';
+    first = false;
+    out += "{\"range\":";
+    appendRange(out, diagnostic, lines, encoding);
+    out += ",\"severity\":";
+    out += std::to_string(severityNumber(diagnostic.severity));
+    out += ",\"code\":";
+    checker::appendJsonText(out, diagnostic.code);
+    out += ",\"source\":";
+    checker::appendJsonText(out, SOURCE);
+    out += ",\"message\":";
+    checker::appendJsonText(out, diagnostic.message);
+    out += '}';
+  }
+  out += "]}";
+  endNotification(out);
+}
+
+}  // namespace halvorn::lsp

@@ -1,0 +1,36 @@
+// What the server publishes of a document: the checker's diagnostics, each
+// at its line and byte columns. The server knows the checker only through
+// this interface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvorn::lsp {
+
+enum class Severity : std::uint8_t { ERROR, WARNING, NOTE };
+
+struct Diagnostic {
+  std::int32_t line = 0;       // from 1
+  std::int32_t column = 0;     // the first byte of the field, from 1; 0 where the fault has no column
+  std::int32_t endColumn = 0;  // the field's last byte; 0 where it has no column
+  Severity severity = Severity::ERROR;
+  std::string code;     // the diagnostic's stable name
+  std::string message;  // any bytes: the writer keeps them valid UTF-8
+};
+
+class DocumentChecker {
+ public:
+  virtual ~DocumentChecker() = default;
+  // The diagnostics of `document` (an object file's bytes) loaded at
+  // `loadAddress` (0..65535), in line order, into `diagnostics`.
+  virtual void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics) = 0;
+};
+
+// The checker of this program.
+std::unique_ptr<DocumentChecker> makeDocumentChecker();
+
+}  // namespace halvorn::lsp

@@ -1,0 +1,74 @@
+// The language server's dispatcher: each message from the client taken by
+// the protocol's lifecycle to its handler, and every answer due written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lsp/document_checker.h"
+#include "lsp/document_store.h"
+#include "lsp/error_codes.h"
+#include "lsp/incoming_message.h"
+#include "lsp/line_index.h"
+#include "lsp/message_reader.h"
+#include "lsp/message_writer.h"
+#include "lsp/position_encoding.h"
+
+namespace halvorn::lsp {
+
+inline constexpr std::string_view LOGMESSAGE = "window/logMessage";
+inline constexpr std::string_view SHOWMESSAGE = "window/showMessage";
+
+class LanguageServer {
+ public:
+  LanguageServer(MessageWriter& writer, DocumentChecker& checker);
+
+  // One message's body, as the reader cut it out.
+  void receive(std::string_view body);
+  // A message that the reader could not cut out: answered where it can be.
+  void receiveBroken(Frame frame);
+
+  // True once the client sent exit.
+  bool exited() const { return exited_; }
+  // The process's exit status: 0 after shutdown, 1 without.
+  int exitStatus() const { return phase_ == Phase::SHUTDOWN ? 0 : 1; }
+
+ private:
+  enum class Phase : std::uint8_t { STARTING, RUNNING, SHUTDOWN };
+
+  void request(const IncomingMessage& message);
+  void notification(const IncomingMessage& message);
+  void initialize(const IncomingMessage& message);
+  void answer(std::string_view id, std::string_view result);
+  void fail(std::string_view id, ErrorCode code, std::string_view why);
+  // A warning through `method`: LOGMESSAGE for a notification passed over,
+  // SHOWMESSAGE for a setting the user should mend.
+  void tellClient(std::string_view method, std::string_view why);
+  void applySettings(const nlohmann::json& settings);
+
+  // Document synchronisation (document_sync.cpp).
+  void didOpen(const nlohmann::json* params);
+  void didChange(const nlohmann::json* params);
+  void didClose(const nlohmann::json* params);
+  void didChangeConfiguration(const nlohmann::json* params);
+  void publish(std::string_view uri, const Document& document);
+
+  MessageWriter& writer_;
+  DocumentChecker& checker_;
+  Phase phase_ = Phase::STARTING;
+  bool exited_ = false;
+  PositionEncoding encoding_ = PositionEncoding::UTF16;
+  std::int32_t loadAddress_;
+  DocumentStore documents_;
+  // Kept from message to message.
+  nlohmann::json message_;
+  std::string out_;
+  std::vector<Diagnostic> diagnostics_;
+  LineIndex lines_;
+};
+
+}  // namespace halvorn::lsp

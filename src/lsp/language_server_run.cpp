@@ -1,0 +1,31 @@
+#include "lsp/language_server_run.h"
+
+#include <memory>
+#include <string>
+
+#include "lsp/document_checker.h"
+#include "lsp/language_server.h"
+#include "lsp/message_reader.h"
+#include "lsp/message_writer.h"
+
+namespace halvorn::lsp {
+
+int runLanguageServer(Platform& platform) {
+  MessageReader reader(platform);
+  MessageWriter writer(platform);
+  const std::unique_ptr<DocumentChecker> checker = makeDocumentChecker();
+  LanguageServer server(writer, *checker);
+  std::string body;
+  while (!server.exited() && !writer.failed()) {
+    const Frame frame = reader.next(body);
+    if (frame == Frame::MESSAGE) {
+      server.receive(body);
+    } else {
+      server.receiveBroken(frame);
+      if (endsInput(frame)) break;
+    }
+  }
+  return writer.failed() ? 1 : server.exitStatus();
+}
+
+}  // namespace halvorn::lsp

@@ -1,0 +1,32 @@
+#include "lsp/settings.h"
+
+#include <optional>
+#include <string>
+
+#include "run/load_address.h"
+#include "state/loader_state.h"
+
+namespace halvorn::lsp {
+
+LoadAddressSetting readLoadAddress(const nlohmann::json& settings) {
+  using State = LoadAddressSetting::State;
+  if (!settings.is_object()) return {};
+  const auto section = settings.find("halvorn");
+  if (section == settings.end()) return {};
+  if (!section->is_object()) return {State::BAD};
+  const auto address = section->find("loadAddress");
+  if (address == section->end()) return {State::SET, DEFAULTKIM};
+  std::optional<std::int64_t> value;
+  if (address->is_number_unsigned()) {
+    const auto number = address->get<std::uint64_t>();
+    if (number <= static_cast<std::uint64_t>(MAXSTORE)) value = static_cast<std::int64_t>(number);
+  } else if (address->is_number_integer()) {
+    value = address->get<std::int64_t>();
+  } else if (address->is_string()) {
+    value = parseLoadAddress(address->get_ref<const std::string&>());
+  }
+  if (!value || *value < 0 || *value > MAXSTORE) return {State::BAD};
+  return {State::SET, static_cast<std::int32_t>(*value)};
+}
+
+}  // namespace halvorn::lsp

@@ -1,0 +1,25 @@
+// The server's settings as the client gives them, in initializationOptions
+// and in workspace/didChangeConfiguration: {"halvorn": {"loadAddress": 4096}}.
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+namespace halvorn::lsp {
+
+struct LoadAddressSetting {
+  enum class State : std::uint8_t {
+    ABSENT,  // no "halvorn" section: the address stays as it is
+    SET,     // `value` is the address; the loader's default where the section names none
+    BAD,     // a section or address of the wrong kind, or out of 0..65535
+  };
+  State state = State::ABSENT;
+  std::int32_t value = 0;
+};
+
+// The load address that `settings` gives: a number, or a text in the
+// loader's syntax ("$1000").
+LoadAddressSetting readLoadAddress(const nlohmann::json& settings);
+
+}  // namespace halvorn::lsp
