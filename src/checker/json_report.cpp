@@ -68,8 +68,6 @@ void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   warnings_.reserve(WARNINGLIMIT);  // once: the capacity stays from file to file
   warningsLeftOut_ = 0;
   diagnostics_.clear();
-  diagnostics_.reserve(WARNINGLIMIT);
-  diagnosticsLeftOut_ = 0;
   text_ = "{\"file\":";
   appendJsonText(text_, file);
   text_ += ",\"load_address\":";
@@ -92,8 +90,8 @@ void JsonReport::record(const RecordExplanation& record, bool afterStop) {
     for (const Fault& fault : record.faultList()) {
       if (!explanation.empty()) explanation += "; ";
       appendFaultText(explanation, fault);
-      keep({record.line, afterStop, true, fault, {}});
     }
+    diagnostics_.add(record, afterStop);
     appendJsonText(errorText_, explanation);
   }
   // The rest in place, by fixed-size moves: a large object file is one
@@ -141,42 +139,24 @@ void JsonReport::record(const RecordExplanation& record, bool afterStop) {
   out_.used(out.end());
 }
 
-void JsonReport::keep(const PendingDiagnostic& diagnostic) {
-  if (diagnostics_.size() < WARNINGLIMIT) {
-    diagnostics_.push_back(diagnostic);
-  } else if (diagnosticsLeftOut_++ == 0) {
-    firstDiagnosticLeftOut_ = diagnostic.line;
-  }
-}
-
-void JsonReport::appendDiagnostic(const PendingDiagnostic& diagnostic) {
-  const Code code = diagnostic.isFault ? codeOf(diagnostic.fault) : codeOf(diagnostic.warning);
-  const std::int32_t column = diagnostic.isFault ? diagnostic.fault.column : diagnostic.warning.column;
-  const std::int32_t endColumn =
-      diagnostic.isFault ? diagnostic.fault.endColumn : warningEndColumn(diagnostic.warning);
+void JsonReport::appendDiagnostic(const Diagnostic& diagnostic) {
   text_ += "{\"line\":";
   appendDecimal(text_, diagnostic.line);
   text_ += ",\"column\":";
-  appendNumberOrNull(text_, column, column > 0);
+  appendNumberOrNull(text_, diagnostic.column, diagnostic.column > 0);
   text_ += ",\"end_column\":";
-  appendNumberOrNull(text_, endColumn, column > 0);
+  appendNumberOrNull(text_, diagnostic.endColumn, diagnostic.column > 0);
   text_ += ",\"severity\":\"";
-  text_ += severityWord(diagnosticName(code).severity);
+  text_ += severityWord(diagnostic.severity());
   text_ += "\",\"code\":\"";
-  text_ += diagnosticName(code).name;
+  text_ += diagnostic.name();
   text_ += "\",\"message\":";
-  scratch_.clear();
-  if (diagnostic.isFault) {
-    appendFaultText(scratch_, diagnostic.fault);
-  } else {
-    appendWarningText(scratch_, diagnostic.warning);
-  }
-  appendJsonText(text_, scratch_);
+  appendJsonText(text_, diagnostic.message);
   text_ += diagnostic.afterStop ? ",\"after_stop\":true}" : ",\"after_stop\":false}";
 }
 
 void JsonReport::warning(const Warning& warning) {
-  keep({warning.line, warning.afterStop, false, {}, warning});
+  diagnostics_.add(warning);
   if (warnings_.size() < WARNINGLIMIT) {
     warnings_.push_back(warning);
     return;
@@ -204,23 +184,14 @@ void JsonReport::end(const FileVerdict& verdict) {
   for (const Warning& warning : warnings_) appendWarning(warning);
   if (warningsLeftOut_ > 0) appendWarning({WarningKind::MOREWARNINGS, firstLineLeftOut_, 0, warningsLeftOut_});
 
-  // In line order; the warnings found only at the end (fix-ups past the
-  // image, the store note) belong to earlier lines.
-  std::stable_sort(diagnostics_.begin(), diagnostics_.end(),
-                   [](const PendingDiagnostic& a, const PendingDiagnostic& b) { return a.line < b.line; });
   text_ += "],\"diagnostics\":[";
   first = true;
-  for (const PendingDiagnostic& diagnostic : diagnostics_) {
+  diagnostics_.forEach([this, &first](const Diagnostic& diagnostic) {
     if (!first) text_ += ',';
     first = false;
     appendDiagnostic(diagnostic);
     write();
-  }
-  if (diagnosticsLeftOut_ > 0) {
-    if (!first) text_ += ',';
-    Warning more{WarningKind::MOREWARNINGS, firstDiagnosticLeftOut_, 0, diagnosticsLeftOut_};
-    appendDiagnostic({more.line, false, false, {}, more});
-  }
+  });
 
   const bool loads = verdict.verdict == Verdict::LOADS;
   text_ += "],\"loads\":";

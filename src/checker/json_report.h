@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/diagnostic_list.h"
 #include "checker/output_buffer.h"
 #include "checker/report.h"
 
@@ -25,18 +26,8 @@ class JsonReport final : public Report {
   void end(const FileVerdict& verdict) override;
 
  private:
-  // An error, warning or note, kept for the file's line-ordered list.
-  struct PendingDiagnostic {
-    std::int32_t line;
-    bool afterStop;
-    bool isFault;  // `fault` of a record, else `warning`
-    Fault fault;
-    Warning warning;
-  };
-
   void write() { out_.write(text_); text_.clear(); }
-  void keep(const PendingDiagnostic& diagnostic);
-  void appendDiagnostic(const PendingDiagnostic& diagnostic);
+  void appendDiagnostic(const Diagnostic& diagnostic);
 
   OutputBuffer& out_;
   std::string text_;
@@ -49,9 +40,7 @@ class JsonReport final : public Report {
   std::vector<Warning> warnings_;
   std::int64_t warningsLeftOut_ = 0;
   std::int32_t firstLineLeftOut_ = 0;
-  std::vector<PendingDiagnostic> diagnostics_;
-  std::int64_t diagnosticsLeftOut_ = 0;
-  std::int32_t firstDiagnosticLeftOut_ = 0;
+  DiagnosticList diagnostics_;
 };
 
 }  // namespace halvorn::checker
