@@ -5,15 +5,13 @@
 
 #include "checker/checker_platform.h"
 #include "checker/line_explainer.h"
+#include "platform/system_codes.h"
 #include "run/program_run.h"
 #include "vectors/line_end_scan.h"
 
 namespace halvorn::checker {
 
 namespace {
-
-constexpr SystemCode ACCESSDENIED = 5;  // what reading a directory gives
-constexpr SystemCode GENERALFAILURE = 31;
 
 // The lines after the end record and the bytes after a Ctrl-Z, read on with
 // the loader's own reader and buffer, so that memory stays as bounded as

@@ -1,4 +1,5 @@
 // The image file and the procedure address table file.
+#include "run/failure_report.h"
 #include "state/loader_state.h"
 
 namespace halvorn {
@@ -30,7 +31,7 @@ void LoaderState::WRITEALL(FileHandle file, std::string_view bytes) {
     const IoResult written = OS.write(file, bytes);
     if (written.code != 0) SYSTEMERROR(written.code);
     // A write that takes nothing and names no failure would never finish.
-    if (written.count == 0) INOUTERROR(101);
+    if (written.count == 0) INOUTERROR(DISKFULLERROR);
     bytes.remove_prefix(written.count);
   }
 }
