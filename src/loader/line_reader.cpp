@@ -10,37 +10,37 @@
 
 namespace halvorn {
 
-void LoaderState::GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
-  READLINE<false>(LINELENGTH, FSTATUS);
+void LoaderState::GETLINE(std::int32_t& LENGTH, FILESTATUS& STATUS) {
+  READLINE<false>(LENGTH, STATUS);
 }
 
-void LoaderState::GETEVERYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
-  READLINE<true>(LINELENGTH, FSTATUS);
+void LoaderState::GETEVERYLINE(std::int32_t& LENGTH, FILESTATUS& STATUS) {
+  READLINE<true>(LENGTH, STATUS);
 }
 
 template <bool EVERYLINE>
-void LoaderState::READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
+void LoaderState::READLINE(std::int32_t& LENGTH, FILESTATUS& STATUS) {
   if constexpr (!EVERYLINE) {
     // The loader's common case: a record whose line end lies in the
     // block's next LINEWINDOW bytes, copied whole. No call here can fail, so
     // the failure report's routine chain needs no entry for it.
     if (WIDEPATHRUNS && OBJECTEND - OBJECTPOS > static_cast<std::size_t>(LINEWINDOW) &&
         OBJECTBUFFER[OBJECTPOS] == 'P') {
-      if (WidePath::readRecordLine(*this, LINELENGTH, FSTATUS)) return;
-      LINELENGTH = MAXLINE;  // a longer line, read below like any other
+      if (WidePath::readRecordLine(*this, LENGTH, STATUS)) return;
+      LENGTH = MAXLINE;  // a longer line, read below like any other
     }
   }
-  READANYLINE<EVERYLINE>(LINELENGTH, FSTATUS);
+  READANYLINE<EVERYLINE>(LENGTH, STATUS);
 }
 
 template <bool EVERYLINE>
-HALVORN_NOINLINE void LoaderState::READANYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS) {
+HALVORN_NOINLINE void LoaderState::READANYLINE(std::int32_t& LENGTH, FILESTATUS& STATUS) {
   // Both readers are GETLINE to a failure report.
   Routine routine(*this, "GETLINE");
   while (true) {
     // The file ends where no byte is left or where a Ctrl-Z comes next.
     if ((OBJECTPOS == OBJECTEND && !FILLOBJECTBUFFER()) || OBJECTBUFFER[OBJECTPOS] == CTRLZ) {
-      FSTATUS = FILESTATUS::ENDOFFILE;
+      STATUS = FILESTATUS::ENDOFFILE;
       return;
     }
     ++RECNR;
@@ -48,11 +48,11 @@ HALVORN_NOINLINE void LoaderState::READANYLINE(std::int32_t& LINELENGTH, FILESTA
       // A line whose column 1 is not 'P' cannot be a record: the loader
       // only counts it, and LINE never sees it.
       if (OBJECTBUFFER[OBJECTPOS] != 'P') {
-        PASSLINES(FSTATUS);
+        PASSLINES(STATUS);
         continue;
       }
     }
-    const std::int32_t previousLength = LINELENGTH;
+    const std::int32_t previousLength = LENGTH;
     std::int32_t kept = 0;
     const std::int64_t fullLength = READTHROUGHLINE([&](const char* piece, std::size_t length) {
       const std::size_t room = static_cast<std::size_t>(MAXLINE - kept);
@@ -60,9 +60,9 @@ HALVORN_NOINLINE void LoaderState::READANYLINE(std::int32_t& LINELENGTH, FILESTA
       std::memcpy(LINE.data() + 1 + kept, piece, taken);
       kept += static_cast<std::int32_t>(taken);
     });
-    LINELENGTH = kept;
+    LENGTH = kept;
     if constexpr (EVERYLINE) LINEFULLLENGTH = fullLength;
-    if (fullLength > MAXLINE) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
+    if (fullLength > MAXLINE) STATUS = FILESTATUS::OVERFLOWBUFFER;
     // Columns past this line's end read as NUL, never as an earlier line's.
     if (previousLength > kept) {
       std::fill(LINE.begin() + kept + 1, LINE.begin() + previousLength + 1, '\0');
@@ -71,7 +71,7 @@ HALVORN_NOINLINE void LoaderState::READANYLINE(std::int32_t& LINELENGTH, FILESTA
   }
 }
 
-void LoaderState::PASSLINES(FILESTATUS& FSTATUS) {
+void LoaderState::PASSLINES(FILESTATUS& STATUS) {
   const char* const base = OBJECTBUFFER.data();
   const char* const end = base + OBJECTEND;
   const char* const line = base + OBJECTPOS;
@@ -81,7 +81,7 @@ void LoaderState::PASSLINES(FILESTATUS& FSTATUS) {
   RECNR = passed.lines;
   bool overflow = passed.overflow;
   if (passed.lineLeft && READTHROUGHLINE([](const char*, std::size_t) {}) > MAXLINE) overflow = true;
-  if (overflow) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
+  if (overflow) STATUS = FILESTATUS::OVERFLOWBUFFER;
 }
 
 template <class Keep>

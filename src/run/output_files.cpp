@@ -16,10 +16,10 @@ void LoaderState::WRITEBINFILE() {
 void LoaderState::WRITEPROCFILE() {
   Routine routine(*this, "WRITEPROCFILE");
   // Low byte first, unlike the high-byte-first fix-ups in the store.
-  for (CNT = 0; CNT <= MAXPROC; ++CNT) {
-    ADDRESS = PROCBUFFER[static_cast<std::size_t>(CNT)].PROCADDRESS;
-    PROCTABLE[static_cast<std::size_t>(2 * CNT)] = static_cast<char>(ADDRESS % 256);
-    PROCTABLE[static_cast<std::size_t>(2 * CNT + 1)] = static_cast<char>(ADDRESS / 256);
+  for (std::size_t entry = 0; entry < PROCBUFFER.size(); ++entry) {
+    const std::int32_t address = PROCBUFFER[entry].PROCADDRESS;
+    PROCTABLE[2 * entry] = static_cast<char>(address % 256);
+    PROCTABLE[2 * entry + 1] = static_cast<char>(address / 256);
   }
   WRITEALL(PROCFILE, std::string_view(PROCTABLE.data(), PROCTABLE.size()));
   const SystemCode closed = OS.close(PROCFILE);

@@ -77,17 +77,17 @@ class LoaderState {
   // Reads the command line (or prompts), sets the load address, opens the
   // object file and creates both output files, or ends the run.
   void OPENFILES();
-  // The record loop over the object file, ending with the load report.
-  void LOAD();
   // The record loop with `work` done for every line (loader/record_loop.h).
   template <LineWork Work>
   void LOADWITH(Work& work);
   // Reads the next line of the object file that can be a record (column 1
-  // 'P') into LINE. Lines that cannot be are counted in RECNR and passed
-  // over without reaching LINE; so LINE[1] is 'P' unless the file ended.
-  void GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  // 'P') into LINE, its length (at most MAXLINE) to LENGTH; a line longer
+  // than MAXLINE sets STATUS to OVERFLOWBUFFER, the file's end to ENDOFFILE.
+  // Lines that cannot be records are counted in RECNR and passed over
+  // without reaching LINE; so LINE[1] is 'P' unless the file ended.
+  void GETLINE(std::int32_t& LENGTH, FILESTATUS& STATUS);
   // The same, but every line reaches LINE (its first MAXLINE characters).
-  void GETEVERYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  void GETEVERYLINE(std::int32_t& LENGTH, FILESTATUS& STATUS);
   // Value 0..255 of the hexadecimal byte at columns STARTPOSITION and
   // STARTPOSITION + 1, or -1 when either is not a hexadecimal digit.
   // Defined here so that the code record loop can inline it.
@@ -154,8 +154,6 @@ class LoaderState {
   FileHandle OBJECTFILE = -1;
   FileHandle BINFILE = -1;
   FileHandle PROCFILE = -1;
-  std::int32_t CNT = 0;
-  std::int32_t ADDRESS = 0;
 
   // Block buffer of the object file, and the unread part of it.
   // Not cleared: only the bytes read into it are ever looked at.
@@ -181,12 +179,12 @@ class LoaderState {
   // The line reader behind GETLINE and GETEVERYLINE: the loader's common
   // case, and READANYLINE for every other.
   template <bool EVERYLINE>
-  void READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  void READLINE(std::int32_t& LENGTH, FILESTATUS& STATUS);
   template <bool EVERYLINE>
-  void READANYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  void READANYLINE(std::int32_t& LENGTH, FILESTATUS& STATUS);
   // Passes over the current line, already counted, and the lines after it
   // that cannot be records, up to a line that can be one or the file's end.
-  void PASSLINES(FILESTATUS& FSTATUS);
+  void PASSLINES(FILESTATUS& STATUS);
   // Reads the current line up to and through its line end (left unread when
   // it is a Ctrl-Z), handing `keep` each piece of it that one block holds;
   // returns the line's length.

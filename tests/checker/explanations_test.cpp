@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "prog.obj:1: error: store exhausted: the record leaves PC at $FFD8, above the last usable position "
                   "$FFD7\n",
                   FaultKind::NOTHEX}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FaultCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace halvorn::testing
