@@ -1,6 +1,7 @@
 // The record loop: every line of the object file up to the end record, and
 // the load report. A template over the per-line work, shared by the loader
-// and the object file checker so that the two cannot disagree.
+// and the object file checker, so that the checker's verdict is the one this
+// loop reaches (its explanations of each line are its own).
 #pragma once
 
 #include <charconv>

@@ -15,7 +15,7 @@
 
 namespace halvorn {
 
-constexpr std::int32_t DEFAULTKIM = 12195;  // load address when none is given ($2FA3)
+constexpr std::int32_t DEFAULTKIM = 12195;  // load address when none is given or it is no number ($2FA3)
 constexpr std::int32_t MAXSTORE = 65535;    // highest store index
 constexpr std::int32_t MAXLINE = 132;       // characters in the line buffer
 constexpr std::int32_t MAXPROC = 99;        // highest procedure number
@@ -26,7 +26,7 @@ constexpr std::int32_t STACKMIN = 40;       // store positions kept free above t
 // Exit statuses of a run.
 constexpr int EXITLOADED = 0;      // both output files written
 constexpr int EXITANSWERED = 0;    // --help or --version answered
-constexpr int EXITREFUSED = 1;     // loading error, missing object file, bad load address
+constexpr int EXITREFUSED = 1;     // loading error, missing object file, load address outside the store
 constexpr int EXITINOUTERROR = 217;  // an input/output operation failed
 
 // State of the record loop.

@@ -1,7 +1,8 @@
 // What code built for AVX2 needs: the one target attribute that every such
 // function carries, and the one processor probe that says whether it may
-// run. For GCC and Clang on x86-64 (MinGW-w64's included); the AVX2 scans
-// and decodes include it, and vector_paths.h asks the probe once.
+// run. For GCC and Clang on x86-64 (MinGW-w64's included): included by the
+// AVX2 scans and decodes and by avx2_path.h, which only vector_paths.h
+// includes, for those compilers; vector_paths.h asks the probe once.
 #pragma once
 
 #include <cpuid.h>

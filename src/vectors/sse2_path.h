@@ -1,6 +1,6 @@
-// The SSE2 path, for every processor whose compiler targets SSE2 (every
-// x86-64 one): the SSE2 line scan and field decode. Only vector_paths.h
-// includes it, where the compiler targets SSE2.
+// The SSE2 path, for every build whose compiler targets SSE2 (every x86-64
+// build): the SSE2 line scan and field decode. Only vector_paths.h includes
+// it, where the compiler targets SSE2.
 #pragma once
 
 #include <cstddef>
