@@ -1,5 +1,6 @@
-// Every decode of a run of hexadecimal fields that this build has for this
-// processor, against the one-by-one reference, on arbitrary bytes.
+// The decode of a run of hexadecimal fields of every vector path that this
+// build runs on this processor, against the one-by-one reference, on
+// arbitrary bytes.
 // Input: one byte for the offset of the run in its buffer (every alignment),
 // one that chooses raw characters or digits, then the characters. In digit
 // mode every input byte below 0xF0 becomes one of the 22 digits, so that
@@ -11,7 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "vectors/hex_fields_decode.h"
+#include "vectors/hex_fields.h"
+#include "vectors/vector_paths.h"
 
 namespace {
 
@@ -41,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::uint8_t> expected(count);
   const halvorn::HexFields reference = halvorn::decodeHexFieldsOneByOne(text, count, expected.data());
-  for (const halvorn::HexFieldsDecode& way : halvorn::hexFieldsDecodes()) {
+  for (const halvorn::VectorPath& path : halvorn::runningVectorPaths()) {
     std::vector<std::uint8_t> bytes(count);
-    const halvorn::HexFields fields = way.decode(text, count, bytes.data());
-    require(fields.valid == reference.valid, way.name, "validity differs from the reference");
-    require(fields.sum == reference.sum, way.name, "sum differs from the reference");
-    require(bytes == expected, way.name, "bytes differ from the reference");
+    const halvorn::HexFields fields = path.decodeHexFields(text, count, bytes.data());
+    require(fields.valid == reference.valid, path.name, "validity differs from the reference");
+    require(fields.sum == reference.sum, path.name, "sum differs from the reference");
+    require(bytes == expected, path.name, "bytes differ from the reference");
   }
   return 0;
 }

@@ -1,5 +1,5 @@
-// The fast line end scans and both line readers against the byte-by-byte
-// rule, on arbitrary bytes. Input: one byte that sets the size of the read
+// Every vector path's line end scan, pass over many lines and line copy, and
+// both line readers, against the byte-by-byte rules, on arbitrary bytes. Input: one byte that sets the size of the read
 // blocks, one that sets the alignment of the scanned bytes, then the object
 // file itself.
 #include <cstddef>
@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "loader/reference_line_reader.h"
-#include "vectors/line_end_scan_native.h"
+#include "vectors/vector_path_checks.h"
+#include "vectors/line_end_scan.h"
+#include "vectors/vector_paths.h"
 
 namespace {
 
@@ -36,11 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* const bytes = buffer.data() + alignment;
   std::copy(object.begin(), object.end(), bytes);
   const char* const end = bytes + object.size();
+  // The passes from every line start they may be called at, and the copies
+  // from every offset whose window the buffer holds (its 64 bytes past the
+  // object included).
   for (std::size_t from = 0; from <= object.size(); ++from) {
     if (from >= 64 && !halvorn::isLineEnd(bytes[from - 1])) continue;
     const char* const expected = halvorn::findLineEndByteByByte(bytes + from, end);
-    for (const halvorn::LineEndScan scan : halvorn::fastLineEndScans()) {
-      require(scan(bytes + from, end) == expected, "a fast scan finds the line end the byte loop finds");
+    const char before = from > 0 ? bytes[from - 1] : 'x';
+    const bool passable = (before == '\n' || (before == '\r' && bytes[from] != '\n')) && from < object.size() &&
+                          bytes[from] != 'P' && bytes[from] != halvorn::CTRLZ;
+    const bool copyable = from + halvorn::LINEWINDOW <= buffer.size() - alignment;
+    for (const halvorn::VectorPath& path : halvorn::runningVectorPaths()) {
+      require(path.findLineEnd(bytes + from, end) == expected, "every scan finds the line end the byte loop finds");
+      if (passable) {
+        require(halvorn::testing::passManyLinesFault(path, bytes, bytes + from, end).empty(),
+                "every pass over many lines keeps its rules");
+      }
+      if (copyable) {
+        require(halvorn::testing::copyLineFault(path, bytes + from).empty(), "every line copy keeps its rules");
+      }
     }
   }
 

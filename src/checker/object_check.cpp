@@ -6,14 +6,12 @@
 #include "checker/checker_platform.h"
 #include "checker/line_explainer.h"
 #include "loader/record_layout.h"
+#include "platform/system_codes.h"
 #include "run/program_run.h"
 
 namespace halvorn::checker {
 
 namespace {
-
-constexpr SystemCode ACCESSDENIED = 5;  // what reading a directory gives
-constexpr SystemCode GENERALFAILURE = 31;
 
 // Passes on what the report is to hear: every record and error, and the
 // warnings that the command line did not silence.

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/system_codes.h"
+
 namespace halvorn::checker {
-
-namespace {
-
-constexpr SystemCode DISKFULL = 112;  // a write that took nothing and named no cause
-
-}  // namespace
 
 void OutputBuffer::write(std::string_view text) {
   while (!text.empty()) {

@@ -1,12 +1,7 @@
-// The loader's record loop, and the failure of a record.
+// The failure of a record, for every handler of the record loop.
 #include "loader/record_loop.h"
 
 namespace halvorn {
-
-void LoaderState::LOAD() {
-  LoadOnly work;
-  LOADWITH(work);
-}
 
 void LoaderState::RECORDERROR(std::string_view message) {
   WRITELINE({message});

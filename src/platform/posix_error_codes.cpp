@@ -2,39 +2,41 @@
 
 #include <cerrno>
 
+#include "platform/system_codes.h"
+
 namespace halvorn {
 
 SystemCode systemCodeForErrno(int error) {
   switch (error) {
-    case 0: return 31;  // a failure that named no cause: general failure
-    case ENOENT: return 2;     // file not found
-    case ENOTDIR: return 3;    // path not found
+    case 0: return GENERALFAILURE;  // a failure that named no cause
+    case ENOENT: return FILENOTFOUND;
+    case ENOTDIR: return PATHNOTFOUND;
     case EMFILE:
-    case ENFILE: return 4;     // too many open files
+    case ENFILE: return TOOMANYOPENFILES;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EBUSY:
-    case ETXTBSY: return 5;    // access denied
-    case EBADF: return 6;      // invalid handle
-    case ENOMEM: return 8;     // not enough memory
-    case EXDEV: return 17;     // not the same device
-    case EROFS: return 19;     // write-protected medium
+    case ETXTBSY: return ACCESSDENIED;
+    case EBADF: return INVALIDHANDLE;
+    case ENOMEM: return NOTENOUGHMEMORY;
+    case EXDEV: return NOTSAMEDEVICE;
+    case EROFS: return WRITEPROTECTED;
     case ENXIO:
-    case ENODEV: return 21;    // device not ready
-    case ESPIPE: return 25;    // seek error
-    case EIO: return 1117;     // I/O device error
-    case EEXIST: return 183;   // already exists
-    case EINVAL: return 87;    // invalid parameter
-    case EPIPE: return 109;    // broken pipe
-    case ENOTEMPTY: return 145;  // directory not empty
+    case ENODEV: return DEVICENOTREADY;
+    case ESPIPE: return SEEKERROR;
+    case EIO: return IODEVICEERROR;
+    case EEXIST: return ALREADYEXISTS;
+    case EINVAL: return INVALIDPARAMETER;
+    case EPIPE: return BROKENPIPE;
+    case ENOTEMPTY: return DIRECTORYNOTEMPTY;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return 112;    // disk full
-    case ENAMETOOLONG: return 206;  // file name too long
-    case ELOOP: return 1921;   // name cannot be resolved
-    case EAGAIN: return 33;    // lock violation: the file is in use
-    default: return 31;        // general failure
+    case EFBIG: return DISKFULL;
+    case ENAMETOOLONG: return FILENAMETOOLONG;
+    case ELOOP: return NAMENOTRESOLVED;
+    case EAGAIN: return LOCKVIOLATION;  // the file is in use
+    default: return GENERALFAILURE;
   }
 }
 

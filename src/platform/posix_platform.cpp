@@ -10,15 +10,14 @@
 
 #include "platform/platform.h"
 #include "platform/posix_error_codes.h"
+#include "platform/system_codes.h"
 
 namespace halvorn {
 
 namespace {
 
-// Windows code for an invalid name: a name holding a NUL byte would reach
-// the system as a shorter, different name.
-constexpr SystemCode INVALIDNAME = 123;
-
+// A name holding a NUL byte would reach the system as a shorter, different
+// name: it is refused as an invalid one.
 bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 SystemCode lastError() { return systemCodeForErrno(errno); }
@@ -73,7 +72,7 @@ class PosixPlatform final : public Platform {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return failAndClose(fd, lastError());
     for (const Reading& open : reading_) {
-      if (open.device == status.st_dev && open.inode == status.st_ino) return failAndClose(fd, 5);
+      if (open.device == status.st_dev && open.inode == status.st_ino) return failAndClose(fd, ACCESSDENIED);
     }
     // Devices such as /dev/full can't be truncated and needn't be.
     if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) return failAndClose(fd, lastError());

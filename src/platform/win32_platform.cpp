@@ -6,14 +6,25 @@
 
 #include "platform/command_line.h"
 #include "platform/platform.h"
+#include "platform/system_codes.h"
 #include "platform/windows_api.h"
 
 namespace halvorn {
 
 namespace {
 
-// A NUL byte would reach the system as a shorter, different name.
-constexpr SystemCode INVALIDNAME = ERROR_INVALID_NAME;
+// The codes that the loader names are the system's own.
+static_assert(FILENOTFOUND == ERROR_FILE_NOT_FOUND && PATHNOTFOUND == ERROR_PATH_NOT_FOUND &&
+              TOOMANYOPENFILES == ERROR_TOO_MANY_OPEN_FILES && ACCESSDENIED == ERROR_ACCESS_DENIED &&
+              INVALIDHANDLE == ERROR_INVALID_HANDLE && NOTENOUGHMEMORY == ERROR_NOT_ENOUGH_MEMORY &&
+              NOTSAMEDEVICE == ERROR_NOT_SAME_DEVICE && WRITEPROTECTED == ERROR_WRITE_PROTECT &&
+              DEVICENOTREADY == ERROR_NOT_READY && SEEKERROR == ERROR_SEEK && GENERALFAILURE == ERROR_GEN_FAILURE &&
+              SHARINGVIOLATION == ERROR_SHARING_VIOLATION && LOCKVIOLATION == ERROR_LOCK_VIOLATION &&
+              INVALIDPARAMETER == ERROR_INVALID_PARAMETER && BROKENPIPE == ERROR_BROKEN_PIPE &&
+              DISKFULL == ERROR_DISK_FULL && INVALIDNAME == ERROR_INVALID_NAME &&
+              DIRECTORYNOTEMPTY == ERROR_DIR_NOT_EMPTY && ALREADYEXISTS == ERROR_ALREADY_EXISTS &&
+              FILENAMETOOLONG == ERROR_FILENAME_EXCED_RANGE && IODEVICEERROR == ERROR_IO_DEVICE &&
+              NAMENOTRESOLVED == ERROR_CANT_RESOLVE_FILENAME);
 
 // "?" is no character of a file name, so "/?" can only be the usual switch.
 constexpr std::string_view HELPSWITCHES[] = {"/?"};
@@ -53,7 +64,7 @@ struct WideText {
 
 WideText toWide(UINT codePage, std::string_view text) {
   if (text.empty()) return {};
-  if (text.size() > static_cast<std::size_t>(INT_MAX)) return {{}, ERROR_FILENAME_EXCED_RANGE};
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return {{}, FILENAMETOOLONG};
   const int length = static_cast<int>(text.size());
   const int needed = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
   if (needed == 0) {
@@ -86,6 +97,7 @@ std::string recode(std::string_view text, UINT from, UINT to) {
 
 // A name in the ANSI code page as the file system takes it.
 WideText fileSystemName(const std::string& name, bool slashesAsBackslashes) {
+  // A NUL byte would reach the system as a shorter, different name.
   if (name.find('\0') != std::string::npos) return {{}, INVALIDNAME};
   WideText wide = toWide(CP_ACP, name);
   if (slashesAsBackslashes) {

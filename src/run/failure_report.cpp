@@ -2,27 +2,29 @@
 
 #include <charconv>
 
+#include "platform/system_codes.h"
 #include "state/hex_text.h"
 
 namespace halvorn {
 
 std::uint32_t errorNumberFor(SystemCode code) {
-  if (code >= 19 && code <= 31) return code + 131;  // write-protected .. general failure
+  if (code >= WRITEPROTECTED && code <= GENERALFAILURE) return code - WRITEPROTECTED + WRITEPROTECTEDERROR;
   switch (code) {
-    case 32:   // sharing violation
-    case 145:  // directory not empty
-    case 183:  // already exists
-      return 5;
-    case 112:  // disk full
-      return 101;
-    case 206:  // file name too long
-      return 3;
+    case SHARINGVIOLATION:
+    case DIRECTORYNOTEMPTY:
+    case ALREADYEXISTS:
+      return ACCESSDENIEDERROR;
+    case DISKFULL:
+      return DISKFULLERROR;
+    case FILENAMETOOLONG:
+      return INVALIDFILENAMEERROR;
     default:
       return code;
   }
 }
 
 std::string errorMessageFor(std::uint32_t errorNumber) {
+  // The messages, by run-time error number.
   switch (errorNumber) {
     case 2: return "File not found";
     case 3: return "Invalid filename";

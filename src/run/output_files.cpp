@@ -1,4 +1,5 @@
 // The image file and the procedure address table file.
+#include "run/failure_report.h"
 #include "state/loader_state.h"
 
 namespace halvorn {
@@ -15,10 +16,10 @@ void LoaderState::WRITEBINFILE() {
 void LoaderState::WRITEPROCFILE() {
   Routine routine(*this, "WRITEPROCFILE");
   // Low byte first, unlike the high-byte-first fix-ups in the store.
-  for (CNT = 0; CNT <= MAXPROC; ++CNT) {
-    ADDRESS = PROCBUFFER[static_cast<std::size_t>(CNT)].PROCADDRESS;
-    PROCTABLE[static_cast<std::size_t>(2 * CNT)] = static_cast<char>(ADDRESS % 256);
-    PROCTABLE[static_cast<std::size_t>(2 * CNT + 1)] = static_cast<char>(ADDRESS / 256);
+  for (std::size_t entry = 0; entry < PROCBUFFER.size(); ++entry) {
+    const std::int32_t address = PROCBUFFER[entry].PROCADDRESS;
+    PROCTABLE[2 * entry] = static_cast<char>(address % 256);
+    PROCTABLE[2 * entry + 1] = static_cast<char>(address / 256);
   }
   WRITEALL(PROCFILE, std::string_view(PROCTABLE.data(), PROCTABLE.size()));
   const SystemCode closed = OS.close(PROCFILE);
@@ -30,7 +31,7 @@ void LoaderState::WRITEALL(FileHandle file, std::string_view bytes) {
     const IoResult written = OS.write(file, bytes);
     if (written.code != 0) SYSTEMERROR(written.code);
     // A write that takes nothing and names no failure would never finish.
-    if (written.count == 0) INOUTERROR(101);
+    if (written.count == 0) INOUTERROR(DISKFULLERROR);
     bytes.remove_prefix(written.count);
   }
 }

@@ -21,7 +21,7 @@ void LoaderState::WRITETEXT(std::string_view text) {
   // Standard output is written unbuffered, one call per message; a refused
   // or short write counts as a full disk whatever the system said.
   const IoResult written = OS.writeStandardOutput(text);
-  if (written.code != 0 || written.count != text.size()) INOUTERROR(101);
+  if (written.code != 0 || written.count != text.size()) INOUTERROR(DISKFULLERROR);
 }
 
 HALVORN_NOINLINE void LoaderState::INOUTERROR(int errorNumber) {

@@ -15,7 +15,7 @@
 
 namespace halvorn {
 
-constexpr std::int32_t DEFAULTKIM = 12195;  // load address when none is given ($2FA3)
+constexpr std::int32_t DEFAULTKIM = 12195;  // load address when none is given or it is no number ($2FA3)
 constexpr std::int32_t MAXSTORE = 65535;    // highest store index
 constexpr std::int32_t MAXLINE = 132;       // characters in the line buffer
 constexpr std::int32_t MAXPROC = 99;        // highest procedure number
@@ -26,7 +26,7 @@ constexpr std::int32_t STACKMIN = 40;       // store positions kept free above t
 // Exit statuses of a run.
 constexpr int EXITLOADED = 0;      // both output files written
 constexpr int EXITANSWERED = 0;    // --help or --version answered
-constexpr int EXITREFUSED = 1;     // loading error, missing object file, bad load address
+constexpr int EXITREFUSED = 1;     // loading error, missing object file, load address outside the store
 constexpr int EXITINOUTERROR = 217;  // an input/output operation failed
 
 // State of the record loop.
@@ -88,17 +88,17 @@ class LoaderState {
   // Opens the object file FILENAME and creates both output files, or ends
   // the run.
   void OPENNAMEDFILES();
-  // The record loop over the object file, ending with the load report.
-  void LOAD();
   // The record loop with `work` done for every line (loader/record_loop.h).
   template <LineWork Work>
   void LOADWITH(Work& work);
   // Reads the next line of the object file that can be a record (column 1
-  // 'P') into LINE. Lines that cannot be are counted in RECNR and passed
-  // over without reaching LINE; so LINE[1] is 'P' unless the file ended.
-  void GETLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  // 'P') into LINE, its length (at most MAXLINE) to LENGTH; a line longer
+  // than MAXLINE sets STATUS to OVERFLOWBUFFER, the file's end to ENDOFFILE.
+  // Lines that cannot be records are counted in RECNR and passed over
+  // without reaching LINE; so LINE[1] is 'P' unless the file ended.
+  void GETLINE(std::int32_t& LENGTH, FILESTATUS& STATUS);
   // The same, but every line reaches LINE (its first MAXLINE characters).
-  void GETEVERYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  void GETEVERYLINE(std::int32_t& LENGTH, FILESTATUS& STATUS);
   // After GETEVERYLINE met the end of the object file: when a Ctrl-Z ended
   // it, passes over that Ctrl-Z, so that reading can go on behind it, and
   // tells where it stood.
@@ -169,8 +169,6 @@ class LoaderState {
   FileHandle OBJECTFILE = -1;
   FileHandle BINFILE = -1;
   FileHandle PROCFILE = -1;
-  std::int32_t CNT = 0;
-  std::int32_t ADDRESS = 0;
 
   // Block buffer of the object file, and the unread part of it.
   // Not cleared: only the bytes read into it are ever looked at.
@@ -198,12 +196,12 @@ class LoaderState {
   // The line reader behind GETLINE and GETEVERYLINE: the loader's common
   // case, and READANYLINE for every other.
   template <bool EVERYLINE>
-  void READLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  void READLINE(std::int32_t& LENGTH, FILESTATUS& STATUS);
   template <bool EVERYLINE>
-  void READANYLINE(std::int32_t& LINELENGTH, FILESTATUS& FSTATUS);
+  void READANYLINE(std::int32_t& LENGTH, FILESTATUS& STATUS);
   // Passes over the current line, already counted, and the lines after it
   // that cannot be records, up to a line that can be one or the file's end.
-  void PASSLINES(FILESTATUS& FSTATUS);
+  void PASSLINES(FILESTATUS& STATUS);
   // Reads the current line up to and through its line end (left unread when
   // it is a Ctrl-Z), handing `keep` each piece of it that one block holds;
   // returns the line's length.

@@ -1,6 +1,6 @@
 // Hexadecimal fields decoded 32 characters per step with AVX2, for the
 // processors that have it: compiled for AVX2 function by function, and run
-// only after hex_fields_decode.h has asked the processor.
+// only where the start-up probe found it (vector_paths.h).
 #pragma once
 
 #include <immintrin.h>
@@ -9,14 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vectors/avx2_support.h"
 #include "vectors/hex_fields.h"
 #include "vectors/hex_fields_sse2.h"
 
 namespace halvorn {
 
 namespace hexfieldsavx2 {
-
-#define HALVORN_AVX2 __attribute__((target("avx2")))
 
 // Sixteen fields decoded from their 32 characters.
 struct SixteenFields {
@@ -89,8 +88,6 @@ HALVORN_AVX2 inline HexFields decodeDigits(const char* text, std::size_t count, 
   const __m128i total = _mm_add_epi64(halves, _mm_unpackhi_epi64(halves, halves));
   return {_mm_cvtsi128_si32(total), _mm256_movemask_epi8(_mm256_cmpeq_epi8(digits, zero)) == 0};
 }
-
-#undef HALVORN_AVX2
 
 }  // namespace hexfieldsavx2
 

@@ -1,6 +1,6 @@
 // Hexadecimal fields decoded sixteen characters per step with SSE2, which
-// every x86-64 processor has. Only hex_fields_decode.h includes it, where
-// the processor is sure to have SSE2.
+// every x86-64 processor has. Included only where the compiler targets it
+// (sse2_path.h, avx2_path.h).
 #pragma once
 
 #include <emmintrin.h>

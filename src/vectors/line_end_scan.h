@@ -35,9 +35,6 @@ using LineEndScan = const char* (*)(const char* begin, const char* end);
 constexpr std::int32_t COPIEDCOLUMNS = 132;
 constexpr std::int32_t LINEWINDOW = 160;
 
-// Where no vector copy exists: the line is never found.
-inline std::int32_t copyNoLine(const char*, char*) { return -1; }
-
 // The rule: one byte at a time.
 inline const char* findLineEndByteByByte(const char* begin, const char* end) {
   const char* p = begin;

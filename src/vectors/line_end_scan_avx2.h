@@ -1,41 +1,34 @@
 // The line end scan with AVX2: the SSE2 scan's method on 32-byte vectors,
-// two per 64-byte step. Compiled for AVX2 on its own and run only where the
-// processor has it (line_end_scan_native.h checks at run time).
+// two per 64-byte step, and the passes and copies of whole lines that the
+// line reader makes with it. Compiled for AVX2 function by function, and run
+// only where the start-up probe found it (vector_paths.h).
 #pragma once
 
-#include <cpuid.h>
 #include <immintrin.h>
 
 #include <bit>
 #include <cstdint>
 
-#include "vectors/avx2_check.h"
+#include "vectors/avx2_support.h"
 #include "vectors/line_end_scan_sse2.h"
 
 namespace halvorn {
 
-// The pass over many lines counts them with POPCNT, which every processor
-// with AVX2 has; asked all the same.
-inline bool processorHasAvx2AndPopcnt() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return processorHasAvx2() && __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_POPCNT) != 0;
-}
-
 namespace avx2 {
 
-__attribute__((target("avx2"))) inline __m256i load32(const char* at) {
+HALVORN_AVX2 inline __m256i load32(const char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
 // One bit per byte of `bytes` that is 26 (Ctrl-Z) or less.
-__attribute__((target("avx2"))) inline std::uint64_t lowControlBits(__m256i bytes) {
+HALVORN_AVX2 inline std::uint64_t lowControlBits(__m256i bytes) {
   const __m256i aboveCtrlZ = _mm256_subs_epu8(bytes, _mm256_set1_epi8(CTRLZ));  // zero where 26 or less
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(aboveCtrlZ, _mm256_setzero_si256())));
 }
 
 }  // namespace avx2
 
-__attribute__((target("avx2"))) inline const char* findLineEndAvx2(const char* begin, const char* end) {
+HALVORN_AVX2 inline const char* findLineEndAvx2(const char* begin, const char* end) {
   const char* p = begin;
   while (end - p >= 64) {
     const __m256i a = avx2::load32(p);
@@ -49,9 +42,6 @@ __attribute__((target("avx2"))) inline const char* findLineEndAvx2(const char* b
   return findLineEndSse2(p, end);
 }
 
-}  // namespace halvorn
-
-namespace halvorn {
 
 // From `line`, the start of a line already counted that cannot be a record,
 // passes whole 64-byte windows while every line that starts in them has a
@@ -61,8 +51,8 @@ namespace halvorn {
 // found and counted together, without a branch per line: a line starts after
 // an LF, and after a CR that no LF follows. The byte before `line` must be
 // readable (it is the previous line's end).
-__attribute__((target("avx2,popcnt"))) inline const char* passLinesAvx2(const char* line, const char* end,
-                                                                        std::int32_t maxLine, std::int32_t& lines) {
+HALVORN_AVX2 inline const char* passLinesAvx2(const char* line, const char* end, std::int32_t maxLine,
+                                              std::int32_t& lines) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i columnOneP = _mm256_set1_epi8('P');
@@ -95,16 +85,12 @@ __attribute__((target("avx2,popcnt"))) inline const char* passLinesAvx2(const ch
   return start;
 }
 
-}  // namespace halvorn
-
-namespace halvorn {
-
 // Copies the COPIEDCOLUMNS bytes at `begin` to `columns` whole, and gives
 // the offset of the first line end among the LINEWINDOW bytes at `begin`,
 // or -1 when there is none; all of them must be readable. The same vectors
 // serve the copy and the scan: a record line costs a few loads and stores,
 // and the caller clears whatever lies past the line's end.
-__attribute__((target("avx2"))) inline std::int32_t copyLineAvx2(const char* begin, char* columns) {
+HALVORN_AVX2 inline std::int32_t copyLineAvx2(const char* begin, char* columns) {
   static_assert(COPIEDCOLUMNS == 132 && LINEWINDOW == 160, "four vectors, one more overlapping the last, and one past");
   const __m256i c0 = avx2::load32(begin);
   const __m256i c1 = avx2::load32(begin + 32);

@@ -1,5 +1,5 @@
 // The line end scan with SSE2, which every x86-64 processor has. Included
-// only where the compiler targets it (line_end_scan_native.h).
+// only where the compiler targets it (sse2_path.h, avx2_path.h).
 #pragma once
 
 #include <emmintrin.h>

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "prog.obj:1: error: store exhausted: PC is at $FFD8; the loader keeps the top 40 store positions, "
                   "$FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n",
                   FaultKind::NOTHEX}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FaultCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace halvorn::testing

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"NoEndRecord", CODE + "\r\n; the end\r\n",
                     "prog.obj:2: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
         WarningCase{"EmptyFile", "", "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"}),
-    [](const ::testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WarningCase>& test) { return std::string(test.param.name); });
 
 TEST(Warnings, CtrlZAtTheStartOfAReadBlock) {
   // The byte before the Ctrl-Z lies in the block before: a line end there

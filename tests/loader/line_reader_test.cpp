@@ -7,7 +7,6 @@
 
 #include "loader/reference_line_reader.h"
 #include "state/loader_state.h"
-#include "vectors/line_end_scan_native.h"
 
 namespace halvorn {
 namespace {
@@ -190,39 +189,6 @@ TEST(LineReader, PassesRunsOfCommentLinesLikeTheReference) {
     for (std::size_t block : {std::size_t{1}, std::size_t{64} + file % 64, std::size_t{4096}, std::size_t{65536}}) {
       SCOPED_TRACE(::testing::Message() << "file " << file << ", blocks of " << block);
       ASSERT_EQ(testing::readAll(Reader::GetLine, bytes, block), expectedLines(Reader::GetLine, bytes));
-    }
-  }
-}
-
-// Every fast scan against the byte loop: each byte value in every position
-// of a window at every alignment, and bytes biased toward line ends.
-TEST(LineEndScan, EveryFastScanAgreesWithTheByteLoop) {
-  alignas(64) char buffer[512];
-  for (const LineEndScan scan : fastLineEndScans()) {
-    for (int value = 0; value < 256; ++value) {
-      for (std::size_t begin = 0; begin < 64; ++begin) {
-        for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
-                                         std::size_t{17}, std::size_t{63}, std::size_t{64}, std::size_t{65},
-                                         std::size_t{200}}) {
-          std::fill(std::begin(buffer), std::end(buffer), 'a');
-          const std::size_t at = (begin * 7 + static_cast<std::size_t>(value)) % (length + 1);
-          buffer[begin + at] = static_cast<char>(value);
-          const char* first = buffer + begin;
-          ASSERT_EQ(scan(first, first + length), findLineEndByteByByte(first, first + length))
-              << "byte " << value << " at " << at << " of " << length << ", from offset " << begin;
-        }
-      }
-    }
-    std::mt19937 random(7);
-    const std::string alphabet("\r\n\x1a\t\0\x19\x1b\x1f\x80\xffPx", 12);
-    for (int round = 0; round < 20000; ++round) {
-      const std::size_t begin = random() % 64;
-      const std::size_t length = random() % 300;
-      for (std::size_t i = 0; i < length; ++i) {
-        buffer[begin + i] = random() % 8 == 0 ? alphabet[random() % alphabet.size()] : 'x';
-      }
-      const char* first = buffer + begin;
-      ASSERT_EQ(scan(first, first + length), findLineEndByteByByte(first, first + length)) << "round " << round;
     }
   }
 }

@@ -1,6 +1,6 @@
 // The decodes of a code record's data fields: the one-by-one reference
-// against the loader's field rule, and every faster decode that this build
-// has for this processor against the reference.
+// against the loader's field rule, and the decode of every vector path that
+// this build runs on this processor against the reference.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vectors/hex_fields_decode.h"
+#include "vectors/hex_fields.h"
+#include "vectors/vector_paths.h"
 
 namespace halvorn {
 namespace {
@@ -28,20 +29,23 @@ constexpr std::size_t GUARD = 40;
 // Decodes `text` placed `offset` bytes into a buffer that ends with it, so
 // that the address sanitizer sees any read past it, and checks that nothing
 // is written past the run's bytes.
-Decoded decode(const HexFieldsDecode& way, const std::string& text, std::size_t offset) {
+Decoded decode(const char* name, HexFields (*way)(const char*, std::size_t, std::uint8_t*), const std::string& text,
+               std::size_t offset) {
   std::vector<char> buffer(offset + text.size());
   std::copy(text.begin(), text.end(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
   const std::size_t count = text.size() / 2;
   std::vector<std::uint8_t> bytes(count + GUARD, UNTOUCHED);
-  const HexFields fields = way.decode(buffer.data() + offset, count, bytes.data());
+  const HexFields fields = way(buffer.data() + offset, count, bytes.data());
   for (std::size_t i = count; i < bytes.size(); ++i) {
-    if (bytes[i] != UNTOUCHED) ADD_FAILURE() << way.name << " wrote byte " << i << " of a run of " << count;
+    if (bytes[i] != UNTOUCHED) ADD_FAILURE() << name << " wrote byte " << i << " of a run of " << count;
   }
   bytes.resize(count);
   return {bytes, fields.sum, fields.valid};
 }
 
-const HexFieldsDecode& reference() { return hexFieldsDecodes().front(); }
+Decoded decodeOneByOne(const std::string& text, std::size_t offset) {
+  return decode("one by one", decodeHexFieldsOneByOne, text, offset);
+}
 
 TEST(HexFields, OneByOneWritesAndSumsEveryFieldAsTheCodeRecordRuleSays) {
   struct Case {
@@ -61,7 +65,7 @@ TEST(HexFields, OneByOneWritesAndSumsEveryFieldAsTheCodeRecordRuleSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(decode(reference(), c.text, 0), c.expected);
+    EXPECT_EQ(decodeOneByOne(c.text, 0), c.expected);
   }
 }
 
@@ -87,10 +91,10 @@ TEST(HexFields, EveryDecodeAgreesWithOneByOneForEveryCountAndAlignment) {
         texts.back()[at] = NEARMISSES[(count + offset + at) % NEARMISSES.size()];
       }
       for (const std::string& text : texts) {
-        const Decoded expected = decode(reference(), text, offset);
-        for (const HexFieldsDecode& way : hexFieldsDecodes()) {
-          if (decode(way, text, offset) != expected) {
-            ADD_FAILURE() << way.name << " differs for \"" << text << "\" at offset " << offset;
+        const Decoded expected = decodeOneByOne(text, offset);
+        for (const VectorPath& path : runningVectorPaths()) {
+          if (decode(path.name, path.decodeHexFields, text, offset) != expected) {
+            ADD_FAILURE() << path.name << " differs for \"" << text << "\" at offset " << offset;
             return;
           }
         }
@@ -106,10 +110,10 @@ TEST(HexFields, EveryDecodeAgreesWithOneByOneForEveryCharacterInEveryColumn) {
     for (std::size_t at = 0; at < digits.size(); ++at) {
       std::string text = digits;
       text[at] = static_cast<char>(code);
-      const Decoded expected = decode(reference(), text, 5);
-      for (const HexFieldsDecode& way : hexFieldsDecodes()) {
-        if (decode(way, text, 5) != expected) {
-          ADD_FAILURE() << way.name << " differs for code " << code << " at " << at;
+      const Decoded expected = decodeOneByOne(text, 5);
+      for (const VectorPath& path : runningVectorPaths()) {
+        if (decode(path.name, path.decodeHexFields, text, 5) != expected) {
+          ADD_FAILURE() << path.name << " differs for code " << code << " at " << at;
           return;
         }
       }

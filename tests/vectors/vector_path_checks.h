@@ -1,0 +1,27 @@
+// The rules that every vector path's pass over many lines and record line
+// copy keep, checked byte by byte on one buffer: shared by the unit tests
+// and the line reader fuzz target.
+#pragma once
+
+#include <string>
+
+#include "vectors/vector_paths.h"
+
+namespace halvorn::testing {
+
+// Empty when `path`'s passManyLines, from `line` in [base, end), keeps its
+// rules; otherwise the rule it broke. `line` must start a line after the
+// first (the byte before it is read) whose column 1 is neither 'P' nor a
+// Ctrl-Z. The rules: it gives a line start at or after `line`, counts every
+// line start it passes, and passes no record, no Ctrl-Z and no line longer
+// than MAXLINE.
+std::string passManyLinesFault(const VectorPath& path, const char* base, const char* line, const char* end);
+
+// Empty when `path`'s copyLine of the LINEWINDOW bytes at `begin` keeps
+// its rules; otherwise the rule it broke. The rules: it writes the first
+// COPIEDCOLUMNS bytes and nothing past them, and gives the first line end
+// among the LINEWINDOW bytes exactly, or -1 (where it finds none, or the
+// path has no copy).
+std::string copyLineFault(const VectorPath& path, const char* begin);
+
+}  // namespace halvorn::testing
