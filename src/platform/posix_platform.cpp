@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -18,6 +19,9 @@ namespace {
 // Windows code for an invalid name: a name holding a NUL byte would reach
 // the system as a shorter, different name.
 constexpr SystemCode INVALIDNAME = 123;
+// Windows code for access denied: what writing a file held open for reading
+// is refused with, as sharing refuses it on Windows.
+constexpr SystemCode ACCESSDENIED = 5;
 
 bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
@@ -64,6 +68,13 @@ class PosixPlatform final : public Platform {
     return {fd, 0};
   }
 
+  SystemCode writingRefusal(const std::string& name) override {
+    struct stat status {};
+    // A name that cannot be looked at is left to the creation to judge.
+    if (holdsNul(name) || ::stat(name.c_str(), &status) != 0) return 0;
+    return isReading(status) ? ACCESSDENIED : 0;
+  }
+
   OpenResult createForWriting(const std::string& name) override {
     if (holdsNul(name)) return {-1, INVALIDNAME};
     // Opened without truncating first, so that a name that reaches a file
@@ -72,9 +83,7 @@ class PosixPlatform final : public Platform {
     if (fd < 0) return {-1, lastError()};
     struct stat status {};
     if (::fstat(fd, &status) != 0) return failAndClose(fd, lastError());
-    for (const Reading& open : reading_) {
-      if (open.device == status.st_dev && open.inode == status.st_ino) return failAndClose(fd, 5);
-    }
+    if (isReading(status)) return failAndClose(fd, ACCESSDENIED);
     // Devices such as /dev/full can't be truncated and needn't be.
     if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) return failAndClose(fd, lastError());
     return {fd, 0};
@@ -99,6 +108,13 @@ class PosixPlatform final : public Platform {
     dev_t device;
     ino_t inode;
   };
+
+  // True when the file of `status` is one that openForReading holds open.
+  bool isReading(const struct stat& status) const {
+    return std::any_of(reading_.begin(), reading_.end(), [&status](const Reading& open) {
+      return open.device == status.st_dev && open.inode == status.st_ino;
+    });
+  }
 
   static OpenResult failAndClose(int fd, SystemCode code) {
     ::close(fd);

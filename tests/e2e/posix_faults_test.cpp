@@ -82,5 +82,38 @@ TEST_F(PosixFaults, AnOutputNameThatLinksToTheObjectFile) {
   EXPECT_EQ(readFile("real.obj"), EXAMPLE);
 }
 
+TEST_F(PosixFaults, ALinkToTheObjectFileLeavesBothOutputFilesAsTheyWere) {
+  struct Case {
+    const char* link;  // the output name that reaches the object file
+    bool hard;
+  };
+  const Case cases[] = {
+      {"prog.bin", true},
+      {"prog.bin", false},
+      {"prog.proc", true},
+      {"prog.proc", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hard ? "hard" : "symbolic") + " link " + c.link);
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory());
+    writeFile("prog.obj", EXAMPLE);
+    writeFile("prog.bin", "earlier image");
+    writeFile("prog.proc", "earlier table");
+    const std::string link = (directory() / c.link).string();
+    std::filesystem::remove(link);
+    ASSERT_EQ(c.hard ? ::link((directory() / "prog.obj").c_str(), link.c_str()) : ::symlink("prog.obj", link.c_str()), 0);
+
+    const ProcessResult result = runLoader(directory(), {"prog.obj"});
+    EXPECT_EQ(result.status, 217);
+    EXPECT_EQ(result.output, BANNER);
+    EXPECT_EQ(reportedMessage(result.error), "Access denied");
+    EXPECT_EQ(readFile("prog.obj"), EXAMPLE);
+    const bool imageIsLink = c.link == std::string("prog.bin");
+    EXPECT_EQ(readFile("prog.bin"), imageIsLink ? EXAMPLE : "earlier image");
+    EXPECT_EQ(readFile("prog.proc"), imageIsLink ? "earlier table" : EXAMPLE);
+  }
+}
+
 }  // namespace
 }  // namespace halvorn::testing
