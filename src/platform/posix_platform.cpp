@@ -27,9 +27,27 @@ bool holdsNul(const std::string& name) { return name.find('\0') != std::string::
 
 SystemCode lastError() { return systemCodeForErrno(errno); }
 
+// A closed standard descriptor is the number that the next file opened
+// takes, and what the console writes would land in that file. Each closed
+// one is filled with /dev/null opened the other way, so that a read or write
+// on it still fails with EBADF, as on a closed descriptor. Without /dev/null
+// it stays closed.
+void fillClosedStandardDescriptors() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is taken: this one, as those below are open.
+    const int filled = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (filled >= 0 && filled != fd) {
+      ::dup2(filled, fd);
+      ::close(filled);
+    }
+  }
+}
+
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform(int argc, char** argv) : arguments_(argv, argv + argc) {
+    fillClosedStandardDescriptors();
     // A closed pipe on standard output is a refused write, not a silent death.
     ::signal(SIGPIPE, SIG_IGN);
   }

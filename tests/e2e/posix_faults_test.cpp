@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "process_runner.h"
 #include "record_builders.h"
 #include "reported_message.h"
@@ -113,6 +118,65 @@ TEST_F(PosixFaults, ALinkToTheObjectFileLeavesBothOutputFilesAsTheyWere) {
     EXPECT_EQ(readFile("prog.bin"), imageIsLink ? EXAMPLE : "earlier image");
     EXPECT_EQ(readFile("prog.proc"), imageIsLink ? "earlier table" : EXAMPLE);
   }
+}
+
+bool holds(const std::vector<int>& descriptors, int descriptor) {
+  return std::find(descriptors.begin(), descriptors.end(), descriptor) != descriptors.end();
+}
+
+TEST_F(PosixFaults, NoFileTakesTheNumberOfAClosedStandardDescriptor) {
+  // The image file is created, then the table's name, a directory, is
+  // refused while the image file is open: a report that reached it would
+  // take the place of the empty image.
+  const std::vector<int> cases[] = {{0}, {1}, {2}, {0, 2}, {0, 1, 2}};
+  for (const std::vector<int>& closed : cases) {
+    SCOPED_TRACE(::testing::PrintToString(closed) + " closed");
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory() / "prog.proc");
+    writeFile("prog.obj", EXAMPLE);
+    writeFile("prog.bin", "earlier image");
+    ProcessOptions options;
+    options.closedDescriptors = closed;
+    const ProcessResult result = runLoader(directory(), {"prog.obj"}, options);
+
+    EXPECT_EQ(result.status, 217);
+    // A closed standard output refuses the banner, before any file is touched.
+    const bool outputClosed = holds(closed, 1);
+    EXPECT_EQ(result.output, outputClosed ? "" : BANNER);
+    if (holds(closed, 2)) {
+      EXPECT_EQ(result.error, "");
+    } else {
+      EXPECT_EQ(reportedMessage(result.error), outputClosed ? "Disk Full" : "Access denied");
+    }
+    EXPECT_EQ(readFile("prog.bin"), outputClosed ? "earlier image" : "");
+    EXPECT_TRUE(std::filesystem::is_directory(directory() / "prog.proc"));
+    EXPECT_EQ(readFile("prog.obj"), EXAMPLE);
+  }
+}
+
+TEST_F(PosixFaults, AClosedStandardDescriptorStillFailsAsClosed) {
+  writeFile("prog.obj", EXAMPLE);
+  ProcessOptions noInput;
+  noInput.closedDescriptors = {0};
+  // The prompt's read of the name.
+  ProcessResult result = runLoader(directory(), {}, noInput);
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.output, BANNER + "Filename to load> ");
+  EXPECT_EQ(reportedMessage(result.error), "Invalid file handle");
+  EXPECT_FALSE(exists("prog.bin"));
+
+  // The checker's read of standard input, after a file that was open meanwhile.
+  ProcessOptions checker = noInput;
+  checker.program = HALVORN_CHECKER_PATH;
+  result = runLoader(directory(), {"prog.obj", "-"}, checker);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.error, "halvornobjcheck: -: Invalid file handle\n");
+
+  // The checker's report on standard output.
+  checker.closedDescriptors = {1};
+  result = runLoader(directory(), {"prog.obj"}, checker);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.error, "halvornobjcheck: standard output: Invalid file handle\n");
 }
 
 }  // namespace
