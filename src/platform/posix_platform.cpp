@@ -1,5 +1,6 @@
 // The platform on POSIX systems: file descriptors, stat and errno.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +32,14 @@ SystemCode lastError() { return systemCodeForErrno(errno); }
 // takes, and what the console writes would land in that file. Each closed
 // one is filled with /dev/null opened the other way, so that a read or write
 // on it still fails with EBADF, as on a closed descriptor. Without /dev/null
-// it stays closed.
+// it stays closed. One poll tells all three: a closed one is invalid.
 void fillClosedStandardDescriptors() {
-  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+  pollfd standard[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  if (::poll(standard, 3, 0) <= 0) return;
+  for (const pollfd& descriptor : standard) {
+    if ((descriptor.revents & POLLNVAL) == 0) continue;
     // The lowest free number is taken: this one, as those below are open.
+    const int fd = descriptor.fd;
     const int filled = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
     if (filled >= 0 && filled != fd) {
       ::dup2(filled, fd);
