@@ -95,8 +95,12 @@ checkCase() { # run call occurrence kind errno
   local error
   error=$(cat "$directory.err"; echo .)
   error=${error%.}
-  if [ "$errno" = EINTR ]; then
-    # An interrupted read or write is made again: the run is a clean one.
+  # An interrupted read or write is made again, and an output name that
+  # cannot be looked at is left to its creation to judge: the run is a
+  # clean one.
+  local cleanRun=no
+  if [ "$errno" = EINTR ] || [ "$kind" = probe ]; then cleanRun=yes; fi
+  if [ "$cleanRun" = yes ]; then
     [ "$status" = 0 ] || problems+=("exit status $status, expected 0")
     [ -z "$error" ] || problems+=("standard error: $error")
     cmp -s "$directory.out" "$clean.out" || problems+=("standard output differs from a clean run's")
@@ -126,7 +130,7 @@ checkCase() { # run call occurrence kind errno
   cmp -s "$directory/$(basename "$object")" "$object" || problems+=("the object file changed")
   local output
   for output in "$base.bin" "$base.proc"; do
-    if [ "$errno" = EINTR ]; then
+    if [ "$cleanRun" = yes ]; then
       cmp -s "$directory/$output" "$clean/$output" || problems+=("$output differs from a clean run's")
     elif ! cmp -s "$directory/$output" <(earlierContent "$output") && ! isPrefixOf "$directory/$output" "$clean/$output"; then
       problems+=("$output holds neither its earlier content nor a prefix of its bytes")
@@ -148,8 +152,9 @@ checkCase() { # run call occurrence kind errno
 
 # The calls that a clean run makes after start-up, each as strace's when=
 # counts it (start-up calls included), with what its failure must give:
-# "exists" for the existence test of the object file, "stdout" for a write
-# to standard output, "mapped" for every other call.
+# "exists" for the existence test of the object file, "probe" for the look
+# at an output name before either output file is created, "stdout" for a
+# write to standard output, "mapped" for every other call.
 listCalls() { # trace
   declare -A seen=()
   local started=no line call args
@@ -163,6 +168,8 @@ listCalls() { # trace
     local kind=mapped
     if [[ $call = write && $args = 1,* ]]; then
       kind=stdout
+    elif [[ $call =~ stat && $args =~ ^(AT_FDCWD,\ )?\"[^\"]*\.(bin|proc)\" ]]; then
+      kind=probe
     elif [[ $call =~ stat && $args =~ ^(AT_FDCWD,\ )?\"[^\"] ]]; then
       kind=exists
     fi

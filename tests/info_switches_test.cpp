@@ -50,8 +50,11 @@ TEST(InfoSwitches, AnswerWithoutTouchingAnyFile) {
     EXPECT_EQ(outcome.error, "");
     if (c.usage) {
       EXPECT_EQ(outcome.output.substr(0, usageStart().size()), usageStart());
-      EXPECT_NE(outcome.output.find("man halvornbinloader"), std::string::npos);
-      EXPECT_NE(outcome.output.find("217"), std::string::npos);
+      // Names that a source tree and an installed system both have.
+      for (const char* named : {"man halvornbinloader", "object-format.md", "halvornobjcheck OBJECTFILE", "217"}) {
+        EXPECT_NE(outcome.output.find(named), std::string::npos) << named;
+      }
+      EXPECT_EQ(outcome.output.find("/usr/share"), std::string::npos);
     } else {
       EXPECT_EQ(outcome.output, versionAnswer());
     }

@@ -192,19 +192,37 @@ void expectFailureReport(const std::string& error, const std::string& message,
   EXPECT_EQ(error.substr(static_cast<std::size_t>(match.length())), expected);
 }
 
-TEST(ProgramRun, RefusesToOverwriteTheObjectFile) {
-  for (const char* name : {"prog.bin", "prog.proc"}) {
-    SCOPED_TRACE(name);
+TEST(ProgramRun, RefusesToOverwriteTheObjectFileBeforeCreatingEither) {
+  // The object file under either output name; the other output file holds
+  // an earlier image or table, or does not exist.
+  struct Case {
+    const char* object;
+    const char* other;
+    bool otherExists;
+  };
+  const Case cases[] = {
+      {"prog.bin", "prog.proc", true},
+      {"prog.proc", "prog.bin", true},
+      {"prog.proc", "prog.bin", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.object) + (c.otherExists ? ", other file exists" : ", no other file"));
     FakePlatform platform;
-    platform.arguments = {"loader", name};
-    platform.files[name] = EXAMPLE;
+    platform.arguments = {"loader", c.object};
+    platform.files[c.object] = EXAMPLE;
+    if (c.otherExists) platform.files[c.other] = "earlier";
     const RunOutcome outcome = runOnFake(platform);
     EXPECT_EQ(outcome.status, 217);
     EXPECT_EQ(outcome.output, BANNER);
     expectFailureReport(outcome.error, "Access denied", {"OPENFILES", "main"});
-    EXPECT_EQ(platform.files[name], EXAMPLE);
-    // The image file is created first, so it exists when the table is refused.
-    EXPECT_EQ(platform.files.count("prog.bin"), 1u);
+    EXPECT_EQ(platform.files[c.object], EXAMPLE);
+    if (c.otherExists) {
+      EXPECT_EQ(platform.files[c.other], "earlier");
+    } else {
+      EXPECT_EQ(platform.files.count(c.other), 0u);
+    }
+    const std::vector<Call> kinds = platform.callKinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Call::CreateForWriting), 0);
   }
 }
 

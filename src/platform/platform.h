@@ -66,6 +66,14 @@ class Platform {
   // Opens an existing file for reading; while it is open, every open of the
   // same file for writing (the program's own included) is refused.
   virtual OpenResult openForReading(const std::string& name) = 0;
+  // The code with which createForWriting would refuse `name` because it
+  // reaches, by any path or link, a file held open; 0 when it would not, or
+  // when that cannot be told, which leaves the refusal to createForWriting.
+  // Looks only: creates and changes nothing.
+  virtual SystemCode writingRefusal(const std::string& name) {
+    (void)name;
+    return 0;
+  }
   // Creates a file, or empties an existing one, for reading and writing,
   // shared with others for reading only.
   virtual OpenResult createForWriting(const std::string& name) = 0;

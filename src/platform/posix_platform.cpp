@@ -1,9 +1,11 @@
 // The platform on POSIX systems: file descriptors, stat and errno.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -22,9 +24,30 @@ bool holdsNul(const std::string& name) { return name.find('\0') != std::string::
 
 SystemCode lastError() { return systemCodeForErrno(errno); }
 
+// A closed standard descriptor is the number that the next file opened
+// takes, and what the console writes would land in that file. Each closed
+// one is filled with /dev/null opened the other way, so that a read or write
+// on it still fails with EBADF, as on a closed descriptor. Without /dev/null
+// it stays closed. One poll tells all three: a closed one is invalid.
+void fillClosedStandardDescriptors() {
+  pollfd standard[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  if (::poll(standard, 3, 0) <= 0) return;
+  for (const pollfd& descriptor : standard) {
+    if ((descriptor.revents & POLLNVAL) == 0) continue;
+    // The lowest free number is taken: this one, as those below are open.
+    const int fd = descriptor.fd;
+    const int filled = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (filled >= 0 && filled != fd) {
+      ::dup2(filled, fd);
+      ::close(filled);
+    }
+  }
+}
+
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform(int argc, char** argv) : arguments_(argv, argv + argc) {
+    fillClosedStandardDescriptors();
     // A closed pipe on standard output is a refused write, not a silent death.
     ::signal(SIGPIPE, SIG_IGN);
   }
@@ -63,6 +86,13 @@ class PosixPlatform final : public Platform {
     return {fd, 0};
   }
 
+  SystemCode writingRefusal(const std::string& name) override {
+    struct stat status {};
+    // A name that cannot be looked at is left to the creation to judge.
+    if (holdsNul(name) || ::stat(name.c_str(), &status) != 0) return 0;
+    return isReading(status) ? ACCESSDENIED : 0;
+  }
+
   OpenResult createForWriting(const std::string& name) override {
     if (holdsNul(name)) return {-1, INVALIDNAME};
     // Opened without truncating first, so that a name that reaches a file
@@ -71,9 +101,7 @@ class PosixPlatform final : public Platform {
     if (fd < 0) return {-1, lastError()};
     struct stat status {};
     if (::fstat(fd, &status) != 0) return failAndClose(fd, lastError());
-    for (const Reading& open : reading_) {
-      if (open.device == status.st_dev && open.inode == status.st_ino) return failAndClose(fd, ACCESSDENIED);
-    }
+    if (isReading(status)) return failAndClose(fd, ACCESSDENIED);
     // Devices such as /dev/full can't be truncated and needn't be.
     if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) return failAndClose(fd, lastError());
     return {fd, 0};
@@ -98,6 +126,13 @@ class PosixPlatform final : public Platform {
     dev_t device;
     ino_t inode;
   };
+
+  // True when the file of `status` is one that openForReading holds open.
+  bool isReading(const struct stat& status) const {
+    return std::any_of(reading_.begin(), reading_.end(), [&status](const Reading& open) {
+      return open.device == status.st_dev && open.inode == status.st_ino;
+    });
+  }
 
   static OpenResult failAndClose(int fd, SystemCode code) {
     ::close(fd);

@@ -207,6 +207,21 @@ class Win32Platform final : public Platform {
   OpenResult openForReading(const std::string& name) override {
     return openFile(name, GENERIC_READ, OPEN_EXISTING);
   }
+  // An open for writing that creates and empties nothing meets the same
+  // sharing rules as the creation would; it is closed at once.
+  SystemCode writingRefusal(const std::string& name) override {
+    const WideText wide = fileSystemName(name, true);
+    if (wide.code != 0) return 0;
+    constexpr DWORD ANYSHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE handle = CreateFileW(wide.text.c_str(), GENERIC_WRITE, ANYSHARING, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
+      return code == ERROR_SHARING_VIOLATION ? code : 0;
+    }
+    CloseHandle(handle);
+    return 0;
+  }
   OpenResult createForWriting(const std::string& name) override {
     return openFile(name, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS);
   }

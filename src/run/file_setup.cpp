@@ -51,8 +51,13 @@ void LoaderState::OPENNAMEDFILES() {
 
   const std::string base = outputBaseName(FILENAME, OS.pathSeparators(), OS.leadBytes());
   BINFILENAME = base + ".bin";
-  BINFILE = CREATEOUTPUT(BINFILENAME);
   PROCFILENAME = base + ".proc";
+  // Either name may reach the object file itself: the refusal comes before
+  // either file is created, so that a refused load empties neither.
+  for (const std::string* name : {&BINFILENAME, &PROCFILENAME}) {
+    if (const SystemCode refused = OS.writingRefusal(*name)) SYSTEMERROR(refused);
+  }
+  BINFILE = CREATEOUTPUT(BINFILENAME);
   PROCFILE = CREATEOUTPUT(PROCFILENAME);
 }
 

@@ -20,9 +20,9 @@ constexpr std::string_view USAGE[] = {
     "Exit status: 0 loaded; 1 a record failed its check, no such file, or a load",
     "address out of range; 217 an input or output operation failed (the report",
     "is on standard error).",
-    "Manual page: man halvornbinloader. README.md and object-format.md (the object",
-    "file format) are in /usr/share/doc/halvornbinloader from the Debian package,",
-    "beside the program on Windows.",
+    "Manual page: man halvornbinloader. The object file format: object-format.md",
+    "(on Windows, README.md and object-format.md are beside the program).",
+    "halvornobjcheck OBJECTFILE explains every fault of a file the loader refuses.",
 };
 
 }  // namespace

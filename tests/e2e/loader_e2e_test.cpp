@@ -137,8 +137,9 @@ TEST_F(LoaderProcess, RefusesToOverwriteTheObjectFile) {
     EXPECT_EQ(reportedMessage(result.error), "Access denied");
     EXPECT_EQ(readFile(name), EXAMPLE);
   }
-  // For the object file prog.proc, the image file was created empty first.
-  EXPECT_EQ(readFile("prog.bin"), "");
+  // For the object file prog.proc, the image file of the first run is left
+  // as it was: nothing is created before the refusal.
+  EXPECT_EQ(readFile("prog.bin"), EXAMPLE);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "process_runner.h"
 #include "record_builders.h"
 #include "reported_message.h"
@@ -80,6 +85,98 @@ TEST_F(PosixFaults, AnOutputNameThatLinksToTheObjectFile) {
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(reportedMessage(result.error), "Access denied");
   EXPECT_EQ(readFile("real.obj"), EXAMPLE);
+}
+
+TEST_F(PosixFaults, ALinkToTheObjectFileLeavesBothOutputFilesAsTheyWere) {
+  struct Case {
+    const char* link;  // the output name that reaches the object file
+    bool hard;
+  };
+  const Case cases[] = {
+      {"prog.bin", true},
+      {"prog.bin", false},
+      {"prog.proc", true},
+      {"prog.proc", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hard ? "hard" : "symbolic") + " link " + c.link);
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory());
+    writeFile("prog.obj", EXAMPLE);
+    writeFile("prog.bin", "earlier image");
+    writeFile("prog.proc", "earlier table");
+    const std::string link = (directory() / c.link).string();
+    std::filesystem::remove(link);
+    ASSERT_EQ(c.hard ? ::link((directory() / "prog.obj").c_str(), link.c_str()) : ::symlink("prog.obj", link.c_str()), 0);
+
+    const ProcessResult result = runLoader(directory(), {"prog.obj"});
+    EXPECT_EQ(result.status, 217);
+    EXPECT_EQ(result.output, BANNER);
+    EXPECT_EQ(reportedMessage(result.error), "Access denied");
+    EXPECT_EQ(readFile("prog.obj"), EXAMPLE);
+    const bool imageIsLink = c.link == std::string("prog.bin");
+    EXPECT_EQ(readFile("prog.bin"), imageIsLink ? EXAMPLE : "earlier image");
+    EXPECT_EQ(readFile("prog.proc"), imageIsLink ? "earlier table" : EXAMPLE);
+  }
+}
+
+bool holds(const std::vector<int>& descriptors, int descriptor) {
+  return std::find(descriptors.begin(), descriptors.end(), descriptor) != descriptors.end();
+}
+
+TEST_F(PosixFaults, NoFileTakesTheNumberOfAClosedStandardDescriptor) {
+  // The image file is created, then the table's name, a directory, is
+  // refused while the image file is open: a report that reached it would
+  // take the place of the empty image.
+  const std::vector<int> cases[] = {{0}, {1}, {2}, {0, 2}, {0, 1, 2}};
+  for (const std::vector<int>& closed : cases) {
+    SCOPED_TRACE(::testing::PrintToString(closed) + " closed");
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory() / "prog.proc");
+    writeFile("prog.obj", EXAMPLE);
+    writeFile("prog.bin", "earlier image");
+    ProcessOptions options;
+    options.closedDescriptors = closed;
+    const ProcessResult result = runLoader(directory(), {"prog.obj"}, options);
+
+    EXPECT_EQ(result.status, 217);
+    // A closed standard output refuses the banner, before any file is touched.
+    const bool outputClosed = holds(closed, 1);
+    EXPECT_EQ(result.output, outputClosed ? "" : BANNER);
+    if (holds(closed, 2)) {
+      EXPECT_EQ(result.error, "");
+    } else {
+      EXPECT_EQ(reportedMessage(result.error), outputClosed ? "Disk Full" : "Access denied");
+    }
+    EXPECT_EQ(readFile("prog.bin"), outputClosed ? "earlier image" : "");
+    EXPECT_TRUE(std::filesystem::is_directory(directory() / "prog.proc"));
+    EXPECT_EQ(readFile("prog.obj"), EXAMPLE);
+  }
+}
+
+TEST_F(PosixFaults, AClosedStandardDescriptorStillFailsAsClosed) {
+  writeFile("prog.obj", EXAMPLE);
+  ProcessOptions noInput;
+  noInput.closedDescriptors = {0};
+  // The prompt's read of the name.
+  ProcessResult result = runLoader(directory(), {}, noInput);
+  EXPECT_EQ(result.status, 217);
+  EXPECT_EQ(result.output, BANNER + "Filename to load> ");
+  EXPECT_EQ(reportedMessage(result.error), "Invalid file handle");
+  EXPECT_FALSE(exists("prog.bin"));
+
+  // The checker's read of standard input, after a file that was open meanwhile.
+  ProcessOptions checker = noInput;
+  checker.program = HALVORN_CHECKER_PATH;
+  result = runLoader(directory(), {"prog.obj", "-"}, checker);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.error, "halvornobjcheck: -: Invalid file handle\n");
+
+  // The checker's report on standard output.
+  checker.closedDescriptors = {1};
+  result = runLoader(directory(), {"prog.obj"}, checker);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.error, "halvornobjcheck: standard output: Invalid file handle\n");
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ struct ProcessOptions {
   // after the program's name and one blank, passed as it stands in place of
   // `arguments`.
   std::optional<std::string> commandTail;
+  // POSIX only: standard descriptors (0, 1, 2) closed in the program, as a
+  // shell's <&- and 2>&- close them.
+  std::vector<int> closedDescriptors;
   // Another program than the loader, for example the object file checker.
   std::optional<std::string> program;
 };

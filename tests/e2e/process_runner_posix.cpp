@@ -82,6 +82,7 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
     ::dup2(input.fd(), STDIN_FILENO);
     ::dup2(outputFd, STDOUT_FILENO);
     ::dup2(error.fd(), STDERR_FILENO);
+    for (const int closed : options.closedDescriptors) ::close(closed);
     ::execv(argp[0], argp.data());
     ::_exit(127);
   }

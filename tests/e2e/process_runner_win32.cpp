@@ -115,6 +115,9 @@ class ScratchFile {
 
 ProcessResult runLoader(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                         const ProcessOptions& options) {
+  if (!options.closedDescriptors.empty()) {
+    throw std::logic_error("Windows hands a program handles, not descriptors to close");
+  }
   ScratchFile input;
   ScratchFile output;
   ScratchFile error;

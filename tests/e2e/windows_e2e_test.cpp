@@ -113,6 +113,7 @@ TEST_F(WindowsFiles, SharesTheObjectFileForReadingOnly) {
       // An output file that another program reads without sharing writes.
       {"prog.bin", GENERIC_READ, FILE_SHARE_READ, 217, "Access denied"},
       {"prog.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, ""},
+      {"prog.proc", GENERIC_READ, FILE_SHARE_READ, 217, "Access denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.held) + " access " + std::to_string(c.access) + " share " +
@@ -128,6 +129,8 @@ TEST_F(WindowsFiles, SharesTheObjectFileForReadingOnly) {
     } else {
       EXPECT_EQ(result.output, BANNER);
       EXPECT_EQ(reportedMessage(result.error), c.message);
+      // Refused before either output file is created.
+      EXPECT_EQ(readFile("prog.bin"), "old");
     }
   }
   EXPECT_EQ(readFile("prog.obj"), EXAMPLE);

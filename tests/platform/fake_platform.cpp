@@ -80,6 +80,14 @@ OpenResult FakePlatform::openForReading(const std::string& name) {
   return {static_cast<FileHandle>(open_.size() - 1), 0};
 }
 
+// Looks only, so it is neither logged nor made to fail.
+SystemCode FakePlatform::writingRefusal(const std::string& name) {
+  const bool reading = std::any_of(open_.begin(), open_.end(), [&](const OpenFile& entry) {
+    return entry.open && entry.reading && entry.name == name;
+  });
+  return reading ? ACCESSDENIED : 0;
+}
+
 OpenResult FakePlatform::createForWriting(const std::string& name) {
   if (auto failure = due(Call::CreateForWriting, name)) return {-1, failure->code};
   if (directories.count(name) != 0 || isOpen(name)) return {-1, ACCESSDENIED};

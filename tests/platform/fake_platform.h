@@ -53,6 +53,7 @@ class FakePlatform final : public Platform {
   std::string ansiToConsoleOutput(std::string_view name) override { return std::string(name); }
   bool fileExists(const std::string& name) override;
   OpenResult openForReading(const std::string& name) override;
+  SystemCode writingRefusal(const std::string& name) override;
   OpenResult createForWriting(const std::string& name) override;
   IoResult read(FileHandle file, char* buffer, std::size_t size) override;
   IoResult write(FileHandle file, std::string_view bytes) override;
