@@ -29,8 +29,8 @@ PositionEncoding agreedEncoding(const Json* capabilities) {
 
 }  // namespace
 
-LanguageServer::LanguageServer(MessageWriter& writer, DocumentChecker& checker)
-    : writer_(writer), checker_(checker), loadAddress_(DEFAULTKIM) {}
+LanguageServer::LanguageServer(MessageWriter& writer, DocumentChecker& checker, std::int32_t loadAddress)
+    : writer_(writer), checker_(checker), startAddress_(loadAddress), loadAddress_(loadAddress) {}
 
 void LanguageServer::receive(std::string_view body) {
   switch (parseBounded(body, message_)) {
@@ -118,7 +118,7 @@ void LanguageServer::initialize(const IncomingMessage& message) {
 }
 
 void LanguageServer::applySettings(const Json& settings) {
-  const LoadAddressSetting setting = readLoadAddress(settings);
+  const LoadAddressSetting setting = readLoadAddress(settings, startAddress_);
   if (setting.state == LoadAddressSetting::State::BAD) {
     std::string why = "halvorn.loadAddress must be an address from 0 to 65535, a number or in the loader's syntax; "
                       "the documents stay checked at ";

@@ -25,7 +25,8 @@ inline constexpr std::string_view SHOWMESSAGE = "window/showMessage";
 
 class LanguageServer {
  public:
-  LanguageServer(MessageWriter& writer, DocumentChecker& checker);
+  // `loadAddress`: the documents' until the client's settings name one.
+  LanguageServer(MessageWriter& writer, DocumentChecker& checker, std::int32_t loadAddress);
 
   // One message's body, as the reader cut it out.
   void receive(std::string_view body);
@@ -62,6 +63,7 @@ class LanguageServer {
   Phase phase_ = Phase::STARTING;
   bool exited_ = false;
   PositionEncoding encoding_ = PositionEncoding::UTF16;
+  const std::int32_t startAddress_;
   std::int32_t loadAddress_;
   DocumentStore documents_;
   // Kept from message to message.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checker/checker_run.h"
+#include "lsp/language_server_run.h"
 #include "lsp/lsp_session.h"
 #include "record_builders.h"
 
@@ -65,6 +66,20 @@ TEST(LanguageServerDiagnostics, TheCheckersListWithTheStopMarked) {
   EXPECT_EQ(diagnostics[1]["message"], "checksum $C6, but the fields give $C5; the loader stops at this line");
   EXPECT_EQ(diagnostics[2]["message"],
             "'O' in data byte 2 is not a hexadecimal digit (after the loader stops)");
+}
+
+TEST(LanguageServerDiagnostics, SilencedOnTheCommandLine) {
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "--lsp", "--no-warn", "not-a-record-type", "--load-address", "$FFF0"};
+  platform.standardInput = initialized() + opened(R"("PX\r\nP104A9008DC5\r\nP9\r\n")") + shutDown();
+  EXPECT_EQ(checker::runChecker(platform, lsp::runLanguageServerFor), 0);
+  const Session session = readSession(0, platform.standardOutput);
+  const std::vector<Json> published = withMethod(session, "textDocument/publishDiagnostics");
+  ASSERT_EQ(published.size(), 1u);
+  const Json& diagnostics = published[0]["params"]["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 1u);
+  // At $FFF0 the three bytes reach the store's free top.
+  EXPECT_EQ(diagnostics[0]["code"], "store-exhausted");
 }
 
 }  // namespace
