@@ -8,6 +8,7 @@
 #include "checker/checker_options.h"
 #include "checker/json_report.h"
 #include "checker/object_check.h"
+#include "checker/sarif_report.h"
 #include "checker/text_report.h"
 #include "run/failure_report.h"
 
@@ -58,7 +59,8 @@ int checkFiles(Platform& platform, const CheckerOptions& options) {
   OutputBuffer out(platform);
   TextReport text(out, options.records);
   JsonReport json(out);
-  Report& report = options.json ? static_cast<Report&>(json) : text;
+  SarifReport sarif(out, platform.pathSeparators());
+  Report& report = options.sarif ? static_cast<Report&>(sarif) : options.json ? static_cast<Report&>(json) : text;
   ObjectChecker checker(platform, options.silenced);
   int status = EXITALLLOAD;
   try {
@@ -67,11 +69,13 @@ int checkFiles(Platform& platform, const CheckerOptions& options) {
       if (outcome.verdict == Verdict::UNREADABLE) {
         out.flush();  // so that the message follows what was said of the file
         tell(platform, std::string(PROGRAM) + ": " + file + ": " + systemReason(outcome.failure) + "\n");
+        if (options.sarif) sarif.unreadable(file, systemReason(outcome.failure));
         status = EXITTROUBLE;
       } else if (outcome.verdict == Verdict::REFUSED) {
         status = std::max(status, EXITSOMEREFUSED);
       }
     }
+    if (options.sarif) sarif.finish();
     out.flush();
   } catch (const OutputFailure& failure) {
     tell(platform, std::string(PROGRAM) + ": standard output: " + systemReason(failure.code) + "\n");
