@@ -75,6 +75,9 @@ void LanguageServer::request(const IncomingMessage& message) {
     phase_ = Phase::SHUTDOWN;
     return answer(message.id, "null");
   }
+  if (message.method == "textDocument/hover") return hover(message);
+  if (message.method == "textDocument/codeAction") return codeAction(message);
+  if (message.method == "textDocument/documentSymbol") return documentSymbol(message);
   std::string why = "no method ";
   checker::appendQuoted(why, message.method);
   fail(message.id, ErrorCode::METHODNOTFOUND, why);
@@ -109,8 +112,9 @@ void LanguageServer::initialize(const IncomingMessage& message) {
   std::string result = "{\"capabilities\":{\"positionEncoding\":";
   checker::appendJsonText(result, encodingName(encoding_));
   // Full document sync: every change sends the whole text.
-  result += ",\"textDocumentSync\":{\"openClose\":true,\"change\":1}},\"serverInfo\":{\"name\":\"halvornobjcheck\","
-            "\"version\":";
+  result += ",\"textDocumentSync\":{\"openClose\":true,\"change\":1},\"hoverProvider\":true,"
+            "\"codeActionProvider\":{\"codeActionKinds\":[\"quickfix\",\"source.fixAll\"]},"
+            "\"documentSymbolProvider\":true},\"serverInfo\":{\"name\":\"halvornobjcheck\",\"version\":";
   checker::appendJsonText(result, HALVORN_VERSION);
   result += "}}";
   phase_ = Phase::RUNNING;

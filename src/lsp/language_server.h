@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lsp/document_checker.h"
+#include "lsp/document_records.h"
 #include "lsp/document_store.h"
 #include "lsp/error_codes.h"
 #include "lsp/incoming_message.h"
@@ -58,6 +59,16 @@ class LanguageServer {
   void didChangeConfiguration(const nlohmann::json* params);
   void publish(std::string_view uri, const Document& document);
 
+  // The requests on a document (language_features.cpp).
+  void hover(const IncomingMessage& message);
+  void codeAction(const IncomingMessage& message);
+  void documentSymbol(const IncomingMessage& message);
+  // The open document the request names into `document`, null when none
+  // is open of its uri; false, the request answered, when it names none.
+  bool findRequested(const IncomingMessage& message, const Document*& document);
+  // The edit that gives `kept` the checksum its fields give.
+  void appendChecksumEdit(std::string& out, const KeptRecord& kept);
+
   MessageWriter& writer_;
   DocumentChecker& checker_;
   Phase phase_ = Phase::STARTING;
@@ -71,6 +82,10 @@ class LanguageServer {
   std::string out_;
   std::vector<Diagnostic> diagnostics_;
   LineIndex lines_;
+  DocumentRecords records_;
+  std::string requestedUri_;
+  std::string result_;
+  std::string text_;
 };
 
 }  // namespace halvorn::lsp
