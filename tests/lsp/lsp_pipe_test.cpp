@@ -55,7 +55,7 @@ TEST_F(LanguageServerPipe, HoverQuickFixAndSymbolsOfAnExample) {
   EXPECT_EQ(session.status, 0);
   const std::string hover = answersTo(session, 1).at(0)["result"]["contents"]["value"];
   EXPECT_NE(hover.find("checksum $C6, but the fields give $C5"), std::string::npos) << hover;
-  const Json& edit = answersTo(session, 2).at(0)["result"].at(0)["edit"]["changes"]["file:///a.obj"].at(0);
+  const Json edit = answersTo(session, 2).at(0)["result"].at(0)["edit"]["changes"]["file:///a.obj"].at(0);
   EXPECT_EQ(edit, Json::parse(R"({"range":{"start":{"line":3,"character":10},"end":{"line":3,"character":12}},
                                    "newText":"C5"})"));
   EXPECT_TRUE(answersTo(session, 3).at(0)["result"].is_array());
