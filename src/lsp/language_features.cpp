@@ -3,6 +3,7 @@
 // of the record under the cursor, with its checksums), code actions (the
 // checksum the fields give, on one record or every one) and the document's
 // symbols (its procedure entries and its end record).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
