@@ -44,6 +44,19 @@ void silenceAllWarnings(CheckerOptions& options) {
   }
 }
 
+// Why the options named cannot go together, or empty when they can.
+std::string conflict(const CheckerOptions& options) {
+  if (options.action == Action::SERVE) {
+    if (!options.files.empty()) return "--lsp takes no object file: the editor sends the documents";
+    if (options.json || options.sarif || options.records) {
+      return "--lsp answers in the protocol: it takes no --json, --sarif or --records";
+    }
+  }
+  if (options.json && options.sarif) return "--json and --sarif are two reports: name one";
+  if (options.sarif && options.records) return "--records explains records in the text report, not in SARIF";
+  return {};
+}
+
 }  // namespace
 
 CheckerOptions parseCheckerOptions(std::span<const std::string> arguments) {
@@ -57,9 +70,13 @@ CheckerOptions parseCheckerOptions(std::span<const std::string> arguments) {
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "--version") {
-      if (options.action == Action::CHECK) options.action = argument == "--help" ? Action::HELP : Action::VERSION;
+      if (options.action == Action::CHECK || options.action == Action::SERVE) options.action = argument == "--help" ? Action::HELP : Action::VERSION;
     } else if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--sarif") {
+      options.sarif = true;
+    } else if (argument == "--lsp") {
+      if (options.action == Action::CHECK) options.action = Action::SERVE;
     } else if (argument == "--records") {
       options.records = true;
     } else if (argument == "--no-warnings") {
@@ -84,6 +101,7 @@ CheckerOptions parseCheckerOptions(std::span<const std::string> arguments) {
       options.usageError = "unknown option '" + argument + "'";
     }
   }
+  if (options.usageError.empty()) options.usageError = conflict(options);
   if (options.usageError.empty() && options.action == Action::CHECK && options.files.empty()) {
     options.usageError = "no object file named";
   }

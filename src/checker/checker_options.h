@@ -1,6 +1,7 @@
 // The checker's command line:
-//   halvornobjcheck [--load-address ADDRESS] [--json] [--records]
+//   halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]
 //                   [--no-warn NAME]... [--no-warnings] OBJECTFILE...
+//   halvornobjcheck --lsp [--load-address ADDRESS] [--no-warn NAME]... [--no-warnings]
 #pragma once
 
 #include <cstdint>
@@ -12,14 +13,17 @@
 
 namespace halvorn::checker {
 
-enum class Action : std::uint8_t { CHECK, HELP, VERSION };
+// SERVE: the language server on standard input and output (--lsp).
+enum class Action : std::uint8_t { CHECK, HELP, VERSION, SERVE };
 
 struct CheckerOptions {
   Action action = Action::CHECK;
-  std::int32_t loadAddress = 0;  // the loader's default unless the command line names one
+  std::int32_t loadAddress = 0;  // the loader's default unless the command line names one; for
+                                 // the server, the address until the editor's settings name one
   bool json = false;
+  bool sarif = false;    // one SARIF log for all files named
   bool records = false;  // the text report explains every record, not only the diagnostics
-  Silenced silenced;     // the warnings not to give
+  Silenced silenced;     // the warnings not to give, in the reports and the server alike
   std::vector<std::string> files;
   // Not empty when the command line is refused: why.
   std::string usageError;

@@ -8,6 +8,7 @@
 #include "checker/checker_options.h"
 #include "checker/json_report.h"
 #include "checker/object_check.h"
+#include "checker/sarif_report.h"
 #include "checker/text_report.h"
 #include "run/failure_report.h"
 
@@ -17,8 +18,9 @@ namespace {
 
 constexpr std::string_view PROGRAM = "halvornobjcheck";
 constexpr std::string_view USAGE =
-    "Usage: halvornobjcheck [--load-address ADDRESS] [--json] [--records]\n"
-    "                       [--no-warn NAME]... [--no-warnings] OBJECTFILE...\n";
+    "Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]\n"
+    "                       [--no-warn NAME]... [--no-warnings] OBJECTFILE...\n"
+    "       halvornobjcheck --lsp [--load-address ADDRESS] [--no-warn NAME]... [--no-warnings]\n";
 constexpr std::string_view HELP =
     "Tells whether halvornbinloader would load each Halvorn object file, and\n"
     "reports every fault in it in one pass: its line, its exact column, why,\n"
@@ -28,9 +30,14 @@ constexpr std::string_view HELP =
     "                          0x2FA3, 12195, %binary, &octal); 0..65535,\n"
     "                          default $2FA3\n"
     "  --json                  one JSON object per file, one a line\n"
+    "  --sarif                 one SARIF 2.1.0 log for all files named\n"
     "  --records               explain every record too, not only the faults\n"
     "  --no-warn NAME          do not give the warning NAME (repeatable)\n"
     "  --no-warnings           give no warnings at all\n"
+    "  --lsp                   serve the Language Server Protocol on standard\n"
+    "                          input and output, for an editor; --load-address\n"
+    "                          is the address until the editor's settings name\n"
+    "                          one, --no-warn and --no-warnings hold as above\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
     "  --                      every argument after it is a file name\n"
@@ -52,7 +59,8 @@ int checkFiles(Platform& platform, const CheckerOptions& options) {
   OutputBuffer out(platform);
   TextReport text(out, options.records);
   JsonReport json(out);
-  Report& report = options.json ? static_cast<Report&>(json) : text;
+  SarifReport sarif(out, platform.pathSeparators());
+  Report& report = options.sarif ? static_cast<Report&>(sarif) : options.json ? static_cast<Report&>(json) : text;
   ObjectChecker checker(platform, options.silenced);
   int status = EXITALLLOAD;
   try {
@@ -61,11 +69,13 @@ int checkFiles(Platform& platform, const CheckerOptions& options) {
       if (outcome.verdict == Verdict::UNREADABLE) {
         out.flush();  // so that the message follows what was said of the file
         tell(platform, std::string(PROGRAM) + ": " + file + ": " + systemReason(outcome.failure) + "\n");
+        if (options.sarif) sarif.unreadable(file, systemReason(outcome.failure));
         status = EXITTROUBLE;
       } else if (outcome.verdict == Verdict::REFUSED) {
         status = std::max(status, EXITSOMEREFUSED);
       }
     }
+    if (options.sarif) sarif.finish();
     out.flush();
   } catch (const OutputFailure& failure) {
     tell(platform, std::string(PROGRAM) + ": standard output: " + systemReason(failure.code) + "\n");
@@ -76,13 +86,18 @@ int checkFiles(Platform& platform, const CheckerOptions& options) {
 
 }  // namespace
 
-int runChecker(Platform& platform) {
+int runChecker(Platform& platform, LanguageServerEntry languageServer) {
   const std::vector<std::string> commandLine = platform.commandLine();
   const std::span<const std::string> arguments =
       commandLine.empty() ? std::span<const std::string>() : std::span(commandLine).subspan(1);
   const CheckerOptions options = parseCheckerOptions(arguments);
   if (!options.usageError.empty()) {
     tell(platform, std::string(PROGRAM) + ": " + options.usageError + "\n" + std::string(USAGE));
+    return EXITTROUBLE;
+  }
+  if (options.action == Action::SERVE) {
+    if (languageServer != nullptr) return languageServer(platform, options);
+    tell(platform, std::string(PROGRAM) + ": this build has no language server\n");
     return EXITTROUBLE;
   }
   if (options.action != Action::CHECK) {

@@ -1,7 +1,6 @@
-// The entry of the object file checker.
+// The entry of the object file checker, which hands the checker's run the
+// language server that --lsp starts.
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "checker/checker_run.h"
 #include "lsp/language_server_run.h"
@@ -9,8 +8,5 @@
 
 int main(int argc, char** argv) {
   const std::unique_ptr<halvorn::Platform> platform = halvorn::makeNativePlatform(argc, argv);
-  // --lsp alone: the language server on standard input and output.
-  const std::vector<std::string> arguments = platform->commandLine();
-  if (arguments.size() == 2 && arguments[1] == "--lsp") platform->exitProcess(halvorn::lsp::runLanguageServer(*platform));
-  platform->exitProcess(halvorn::checker::runChecker(*platform));
+  platform->exitProcess(halvorn::checker::runChecker(*platform, halvorn::lsp::runLanguageServerFor));
 }

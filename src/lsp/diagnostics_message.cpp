@@ -4,37 +4,21 @@
 
 #include "checker/json_text.h"
 #include "lsp/outgoing_message.h"
+#include "lsp/range_text.h"
 
 namespace halvorn::lsp {
 
 namespace {
 
-void appendPosition(std::string& out, std::int32_t line, std::uint32_t character) {
-  out += "{\"line\":";
-  out += std::to_string(line);
-  out += ",\"character\":";
-  out += std::to_string(character);
-  out += '}';
-}
-
 // The field's bytes as the client counts them; the whole line where the
 // fault has no column.
-void appendRange(std::string& out, const Diagnostic& diagnostic, const LineIndex& lines, PositionEncoding encoding) {
+void appendDiagnosticRange(std::string& out, const Diagnostic& diagnostic, const LineIndex& lines,
+                           PositionEncoding encoding) {
   const std::string_view line = lines.line(diagnostic.line);
-  std::uint32_t start = 0;
-  std::uint32_t end = unitsBefore(line, line.size(), encoding, true);
-  if (diagnostic.column > 0) {
-    const auto first = static_cast<std::size_t>(diagnostic.column - 1);
-    const auto last = static_cast<std::size_t>(std::max(diagnostic.endColumn, diagnostic.column));
-    start = unitsBefore(line, first, encoding, false);
-    end = unitsBefore(line, last, encoding, true);
-  }
-  const std::int32_t number = std::max(diagnostic.line - 1, 0);
-  out += "{\"start\":";
-  appendPosition(out, number, start);
-  out += ",\"end\":";
-  appendPosition(out, number, end);
-  out += '}';
+  if (diagnostic.column <= 0) return appendLineRange(out, diagnostic.line, line, encoding);
+  const auto first = static_cast<std::size_t>(diagnostic.column - 1);
+  const auto end = static_cast<std::size_t>(std::max(diagnostic.endColumn, diagnostic.column));
+  appendRange(out, diagnostic.line, line, first, end, encoding);
 }
 
 int severityNumber(Severity severity) {
@@ -64,7 +48,7 @@ void makePublishDiagnostics(std::string& out, std::string_view uri, std::optiona
     if (!first) out += ',';
     first = false;
     out += "{\"range\":";
-    appendRange(out, diagnostic, lines, encoding);
+    appendDiagnosticRange(out, diagnostic, lines, encoding);
     out += ",\"severity\":";
     out += std::to_string(severityNumber(diagnostic.severity));
     out += ",\"code\":";

@@ -1,6 +1,6 @@
-// What the server publishes of a document: the checker's diagnostics, each
-// at its line and byte columns. The server knows the checker only through
-// this interface.
+// What the server publishes and answers of a document: the checker's
+// diagnostics, each at its line and byte columns, and its explanation of
+// every record. The server knows the checker only through this interface.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "checker/diagnostic_names.h"
+#include "checker/report.h"
 
 namespace halvorn::lsp {
 
@@ -18,19 +21,24 @@ struct Diagnostic {
   std::int32_t column = 0;     // the first byte of the field, from 1; 0 where the fault has no column
   std::int32_t endColumn = 0;  // the field's last byte; 0 where it has no column
   Severity severity = Severity::ERROR;
-  std::string code;     // the diagnostic's stable name
-  std::string message;  // any bytes: the writer keeps them valid UTF-8
+  std::string_view code;  // the diagnostic's stable name
+  std::string message;    // any bytes: the writer keeps them valid UTF-8
 };
 
 class DocumentChecker {
  public:
   virtual ~DocumentChecker() = default;
   // The diagnostics of `document` (an object file's bytes) loaded at
-  // `loadAddress` (0..65535), in line order, into `diagnostics`.
+  // `loadAddress` (0..65535), in line order, into `diagnostics`: the
+  // checker's one list, the message of the line the loader refuses saying
+  // that it stops there and those after it that they are after the stop.
   virtual void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics) = 0;
+  // Every record and warning of `document` as the checker explains them,
+  // to `report`.
+  virtual void explain(std::string_view document, std::int32_t loadAddress, checker::Report& report) = 0;
 };
 
-// The checker of this program.
-std::unique_ptr<DocumentChecker> makeDocumentChecker();
+// The checker of this program; `silenced`: the warnings it never gives.
+std::unique_ptr<DocumentChecker> makeDocumentChecker(checker::Silenced silenced = {});
 
 }  // namespace halvorn::lsp

@@ -1,14 +1,11 @@
-// The document checker as the checker's engine gives it today: the error
-// of the record that the loader refuses, and every warning. The checker's
-// own list of diagnostics replaces this file.
-#include <algorithm>
+// The document checker as the checker's engine gives it: the one list of
+// diagnostics that the JSON report renders, and the records as the engine
+// explains them.
 #include <cstddef>
 #include <memory>
 
-#include "checker/diagnostic_names.h"
-#include "checker/message_text.h"
+#include "checker/diagnostic_list.h"
 #include "checker/object_check.h"
-#include "checker/report.h"
 #include "lsp/document_checker.h"
 #include "lsp/document_platform.h"
 
@@ -16,14 +13,8 @@ namespace halvorn::lsp {
 
 namespace {
 
-using checker::WarningKind;
-
-// Past this many, one note counts the warnings left out, so that a
-// document of many faulty lines stays a message of bounded size.
-constexpr std::size_t MAXWARNINGS = 10000;
-
-Severity severityOf(checker::Code code) {
-  switch (checker::diagnosticName(code).severity) {
+Severity severityOf(checker::Severity severity) {
+  switch (severity) {
     case checker::Severity::ERROR: return Severity::ERROR;
     case checker::Severity::WARNING: return Severity::WARNING;
     case checker::Severity::NOTE: return Severity::NOTE;
@@ -31,75 +22,62 @@ Severity severityOf(checker::Code code) {
   return Severity::NOTE;
 }
 
-class CollectingReport final : public checker::Report {
+// Feeds the checker's list.
+class ListingReport final : public checker::Report {
  public:
-  explicit CollectingReport(std::vector<Diagnostic>& diagnostics) : diagnostics_(diagnostics) {}
-
-  void begin(std::string_view, std::int32_t) override { diagnostics_.clear(); }
-
-  // Only the record the loader refuses has faults: it stops there.
-  void record(const checker::RecordExplanation& record, bool afterStop) override {
-    for (const checker::Fault& fault : record.faultList()) {
-      Diagnostic& found = add(record.line, fault.column, fault.endColumn, checker::codeOf(fault));
-      checker::appendFaultText(found.message, fault);
-      if (!afterStop) found.message += "; the loader stops at this line";
-    }
-  }
-
-  void warning(const checker::Warning& warning) override {
-    if (warnings_ == MAXWARNINGS) {
-      if (leftOut_++ == 0) firstLineLeftOut_ = warning.line;
-      return;
-    }
-    ++warnings_;
-    Diagnostic& found =
-        add(warning.line, warning.column, checker::warningEndColumn(warning), checker::codeOf(warning));
-    checker::appendWarningText(found.message, warning);
-  }
-
-  void end(const checker::FileVerdict&) override {
-    if (leftOut_ > 0) {
-      const checker::Warning more{WarningKind::MOREWARNINGS, firstLineLeftOut_, 0, leftOut_};
-      Diagnostic& found = add(more.line, 0, 0, checker::codeOf(more));
-      checker::appendWarningText(found.message, more);
-    }
-    // The warnings on unread lines and on fix-ups come when the file ends.
-    std::stable_sort(diagnostics_.begin(), diagnostics_.end(),
-                     [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
-  }
+  explicit ListingReport(checker::DiagnosticList& list) : list_(list) {}
+  void begin(std::string_view, std::int32_t) override { list_.clear(); }
+  void record(const checker::RecordExplanation& record, bool afterStop) override { list_.add(record, afterStop); }
+  void warning(const checker::Warning& warning) override { list_.add(warning); }
+  void end(const checker::FileVerdict&) override {}
 
  private:
-  Diagnostic& add(std::int32_t line, std::int32_t column, std::int32_t endColumn, checker::Code code) {
-    Diagnostic& found = diagnostics_.emplace_back();
-    found.line = line;
-    found.column = column;
-    found.endColumn = column > 0 ? endColumn : 0;
-    found.severity = severityOf(code);
-    found.code.assign(checker::diagnosticName(code).name);
-    return found;
-  }
-
-  std::vector<Diagnostic>& diagnostics_;
-  std::size_t warnings_ = 0;
-  std::int64_t leftOut_ = 0;
-  std::int32_t firstLineLeftOut_ = 0;
+  checker::DiagnosticList& list_;
 };
 
 class EngineDocumentChecker final : public DocumentChecker {
  public:
+  explicit EngineDocumentChecker(checker::Silenced silenced) : checker_(world_, silenced) {}
+
   void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics) override {
+    ListingReport report(list_);
+    explain(document, loadAddress, report);
+    // The elements and their messages' capacity are kept from change to change.
+    std::size_t used = 0;
+    list_.forEach([&diagnostics, &used](const checker::Diagnostic& found) {
+      if (used == diagnostics.size()) diagnostics.emplace_back();
+      Diagnostic& diagnostic = diagnostics[used++];
+      diagnostic.line = found.line;
+      diagnostic.column = found.column;
+      diagnostic.endColumn = found.endColumn;
+      diagnostic.severity = severityOf(found.severity());
+      diagnostic.code = found.name();
+      diagnostic.message.assign(found.message);
+      // Only the refused record has errors before the stop.
+      if (found.afterStop) {
+        diagnostic.message += " (after the loader stops)";
+      } else if (found.severity() == checker::Severity::ERROR) {
+        diagnostic.message += "; the loader stops at this line";
+      }
+    });
+    diagnostics.resize(used);
+  }
+
+  void explain(std::string_view document, std::int32_t loadAddress, checker::Report& report) override {
     world_.serve(document);
-    CollectingReport report(diagnostics);
     (void)checker_.check(std::string(checker::STANDARDINPUT), loadAddress, report);
   }
 
  private:
   DocumentPlatform world_;
-  checker::ObjectChecker checker_{world_};
+  checker::ObjectChecker checker_;
+  checker::DiagnosticList list_;
 };
 
 }  // namespace
 
-std::unique_ptr<DocumentChecker> makeDocumentChecker() { return std::make_unique<EngineDocumentChecker>(); }
+std::unique_ptr<DocumentChecker> makeDocumentChecker(checker::Silenced silenced) {
+  return std::make_unique<EngineDocumentChecker>(silenced);
+}
 
 }  // namespace halvorn::lsp

@@ -29,8 +29,8 @@ PositionEncoding agreedEncoding(const Json* capabilities) {
 
 }  // namespace
 
-LanguageServer::LanguageServer(MessageWriter& writer, DocumentChecker& checker)
-    : writer_(writer), checker_(checker), loadAddress_(DEFAULTKIM) {}
+LanguageServer::LanguageServer(MessageWriter& writer, DocumentChecker& checker, std::int32_t loadAddress)
+    : writer_(writer), checker_(checker), startAddress_(loadAddress), loadAddress_(loadAddress) {}
 
 void LanguageServer::receive(std::string_view body) {
   switch (parseBounded(body, message_)) {
@@ -75,6 +75,9 @@ void LanguageServer::request(const IncomingMessage& message) {
     phase_ = Phase::SHUTDOWN;
     return answer(message.id, "null");
   }
+  if (message.method == "textDocument/hover") return hover(message);
+  if (message.method == "textDocument/codeAction") return codeAction(message);
+  if (message.method == "textDocument/documentSymbol") return documentSymbol(message);
   std::string why = "no method ";
   checker::appendQuoted(why, message.method);
   fail(message.id, ErrorCode::METHODNOTFOUND, why);
@@ -109,8 +112,9 @@ void LanguageServer::initialize(const IncomingMessage& message) {
   std::string result = "{\"capabilities\":{\"positionEncoding\":";
   checker::appendJsonText(result, encodingName(encoding_));
   // Full document sync: every change sends the whole text.
-  result += ",\"textDocumentSync\":{\"openClose\":true,\"change\":1}},\"serverInfo\":{\"name\":\"halvornobjcheck\","
-            "\"version\":";
+  result += ",\"textDocumentSync\":{\"openClose\":true,\"change\":1},\"hoverProvider\":true,"
+            "\"codeActionProvider\":{\"codeActionKinds\":[\"quickfix\",\"source.fixAll\"]},"
+            "\"documentSymbolProvider\":true},\"serverInfo\":{\"name\":\"halvornobjcheck\",\"version\":";
   checker::appendJsonText(result, HALVORN_VERSION);
   result += "}}";
   phase_ = Phase::RUNNING;
@@ -118,7 +122,7 @@ void LanguageServer::initialize(const IncomingMessage& message) {
 }
 
 void LanguageServer::applySettings(const Json& settings) {
-  const LoadAddressSetting setting = readLoadAddress(settings);
+  const LoadAddressSetting setting = readLoadAddress(settings, startAddress_);
   if (setting.state == LoadAddressSetting::State::BAD) {
     std::string why = "halvorn.loadAddress must be an address from 0 to 65535, a number or in the loader's syntax; "
                       "the documents stay checked at ";

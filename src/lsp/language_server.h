@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lsp/document_checker.h"
+#include "lsp/document_records.h"
 #include "lsp/document_store.h"
 #include "lsp/error_codes.h"
 #include "lsp/incoming_message.h"
@@ -25,7 +26,8 @@ inline constexpr std::string_view SHOWMESSAGE = "window/showMessage";
 
 class LanguageServer {
  public:
-  LanguageServer(MessageWriter& writer, DocumentChecker& checker);
+  // `loadAddress`: the documents' until the client's settings name one.
+  LanguageServer(MessageWriter& writer, DocumentChecker& checker, std::int32_t loadAddress);
 
   // One message's body, as the reader cut it out.
   void receive(std::string_view body);
@@ -57,11 +59,22 @@ class LanguageServer {
   void didChangeConfiguration(const nlohmann::json* params);
   void publish(std::string_view uri, const Document& document);
 
+  // The requests on a document (language_features.cpp).
+  void hover(const IncomingMessage& message);
+  void codeAction(const IncomingMessage& message);
+  void documentSymbol(const IncomingMessage& message);
+  // The open document the request names into `document`, null when none
+  // is open of its uri; false, the request answered, when it names none.
+  bool findRequested(const IncomingMessage& message, const Document*& document);
+  // The edit that gives `kept` the checksum its fields give.
+  void appendChecksumEdit(std::string& out, const KeptRecord& kept);
+
   MessageWriter& writer_;
   DocumentChecker& checker_;
   Phase phase_ = Phase::STARTING;
   bool exited_ = false;
   PositionEncoding encoding_ = PositionEncoding::UTF16;
+  const std::int32_t startAddress_;
   std::int32_t loadAddress_;
   DocumentStore documents_;
   // Kept from message to message.
@@ -69,6 +82,10 @@ class LanguageServer {
   std::string out_;
   std::vector<Diagnostic> diagnostics_;
   LineIndex lines_;
+  DocumentRecords records_;
+  std::string requestedUri_;
+  std::string result_;
+  std::string text_;
 };
 
 }  // namespace halvorn::lsp

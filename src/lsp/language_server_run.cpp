@@ -10,11 +10,11 @@
 
 namespace halvorn::lsp {
 
-int runLanguageServer(Platform& platform) {
+int runLanguageServer(Platform& platform, const ServerStart& start) {
   MessageReader reader(platform);
   MessageWriter writer(platform);
-  const std::unique_ptr<DocumentChecker> checker = makeDocumentChecker();
-  LanguageServer server(writer, *checker);
+  const std::unique_ptr<DocumentChecker> checker = makeDocumentChecker(start.silenced);
+  LanguageServer server(writer, *checker, start.loadAddress);
   std::string body;
   while (!server.exited() && !writer.failed()) {
     const Frame frame = reader.next(body);
@@ -26,6 +26,10 @@ int runLanguageServer(Platform& platform) {
     }
   }
   return writer.failed() ? 1 : server.exitStatus();
+}
+
+int runLanguageServerFor(Platform& platform, const checker::CheckerOptions& options) {
+  return runLanguageServer(platform, {options.loadAddress, options.silenced});
 }
 
 }  // namespace halvorn::lsp

@@ -8,14 +8,14 @@
 
 namespace halvorn::lsp {
 
-LoadAddressSetting readLoadAddress(const nlohmann::json& settings) {
+LoadAddressSetting readLoadAddress(const nlohmann::json& settings, std::int32_t fallback) {
   using State = LoadAddressSetting::State;
   if (!settings.is_object()) return {};
   const auto section = settings.find("halvorn");
   if (section == settings.end()) return {};
   if (!section->is_object()) return {State::BAD};
   const auto address = section->find("loadAddress");
-  if (address == section->end()) return {State::SET, DEFAULTKIM};
+  if (address == section->end()) return {State::SET, fallback};
   std::optional<std::int64_t> value;
   if (address->is_number_unsigned()) {
     const auto number = address->get<std::uint64_t>();

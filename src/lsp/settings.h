@@ -11,7 +11,7 @@ namespace halvorn::lsp {
 struct LoadAddressSetting {
   enum class State : std::uint8_t {
     ABSENT,  // no "halvorn" section: the address stays as it is
-    SET,     // `value` is the address; the loader's default where the section names none
+    SET,     // `value` is the address; the fallback where the section names none
     BAD,     // a section or address of the wrong kind, or out of 0..65535
   };
   State state = State::ABSENT;
@@ -19,7 +19,7 @@ struct LoadAddressSetting {
 };
 
 // The load address that `settings` gives: a number, or a text in the
-// loader's syntax ("$1000").
-LoadAddressSetting readLoadAddress(const nlohmann::json& settings);
+// loader's syntax ("$1000"); `fallback` where its section names none.
+LoadAddressSetting readLoadAddress(const nlohmann::json& settings, std::int32_t fallback);
 
 }  // namespace halvorn::lsp

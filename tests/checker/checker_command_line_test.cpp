@@ -51,6 +51,31 @@ TEST(CheckerOptions, RefuseWhatTheLoaderWouldTakeSilently) {
   for (const auto& [arguments, error] : cases) EXPECT_EQ(parsed(arguments).usageError, error);
 }
 
+TEST(CheckerOptions, TheServerAndTheReportsCombinedAsTheyMean) {
+  const checker::CheckerOptions serve = parsed({"--lsp", "--load-address", "$1000", "--no-warnings"});
+  EXPECT_EQ(serve.usageError, "");
+  EXPECT_EQ(serve.action, Action::SERVE);
+  EXPECT_EQ(serve.loadAddress, 0x1000);
+  EXPECT_TRUE(serve.silenced.any());
+  const checker::CheckerOptions sarif = parsed({"--sarif", "--no-warn", "lower-case-p", "a.obj", "b.obj"});
+  EXPECT_EQ(sarif.usageError, "");
+  EXPECT_TRUE(sarif.sarif);
+  EXPECT_EQ(sarif.files.size(), 2u);
+  EXPECT_EQ(parsed({"--lsp", "--help"}).action, Action::HELP);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"--lsp", "a.obj"}, "--lsp takes no object file: the editor sends the documents"},
+      {{"--lsp", "-"}, "--lsp takes no object file: the editor sends the documents"},
+      {{"--lsp", "--json"}, "--lsp answers in the protocol: it takes no --json, --sarif or --records"},
+      {{"--sarif", "--lsp"}, "--lsp answers in the protocol: it takes no --json, --sarif or --records"},
+      {{"--lsp", "--records"}, "--lsp answers in the protocol: it takes no --json, --sarif or --records"},
+      {{"--sarif", "--json", "a.obj"}, "--json and --sarif are two reports: name one"},
+      {{"--sarif", "--records", "a.obj"}, "--records explains records in the text report, not in SARIF"},
+      {{"--sarif"}, "no object file named"},
+      {{"--lsp", "--load-address", "x"}, "'x' is not a load address"},
+  };
+  for (const auto& [arguments, error] : refused) EXPECT_EQ(parsed(arguments).usageError, error);
+}
+
 TEST(CheckerOptions, FilesDashAndTheEndOfOptions) {
   const checker::CheckerOptions options = parsed({"--json", "a.obj", "-", "--", "--json", "-x"});
   EXPECT_TRUE(options.json);
@@ -86,15 +111,24 @@ TEST(CheckerRun, UsageErrorsGoToStandardErrorWithStatus2) {
   EXPECT_EQ(refused.output, "");
   EXPECT_EQ(refused.error,
             "halvornobjcheck: load address '70000' is outside 0..65535\n"
-            "Usage: halvornobjcheck [--load-address ADDRESS] [--json] [--records]\n"
-            "                       [--no-warn NAME]... [--no-warnings] OBJECTFILE...\n");
+            "Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]\n"
+            "                       [--no-warn NAME]... [--no-warnings] OBJECTFILE...\n"
+            "       halvornobjcheck --lsp [--load-address ADDRESS] [--no-warn NAME]... [--no-warnings]\n");
+}
+
+TEST(CheckerRun, LspWithoutAServerInTheBuildIsStatus2) {
+  const CheckerOutcome refused = checkWith({"--lsp"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.error, "halvornobjcheck: this build has no language server\n");
+  EXPECT_EQ(checkWith({"--lsp", "a.obj"}).status, 2);
 }
 
 TEST(CheckerRun, HelpAndVersion) {
   const CheckerOutcome help = checkWith({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json] [--records]\n"));
+  EXPECT_TRUE(help.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]\n"));
   EXPECT_NE(help.output.find("Exit status: 0 when the loader would load every file named"), std::string::npos);
+  for (const char* option : {"--sarif ", "--lsp "}) EXPECT_NE(help.output.find(option), std::string::npos) << option;
   const CheckerOutcome version = checkWith({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, std::string("halvornobjcheck ") + HALVORN_VERSION + "\n");

@@ -42,9 +42,28 @@ TEST_F(LanguageServerPipe, ExampleDiagnosedThenShutDown) {
   EXPECT_EQ(answersTo(session, "end").size(), 1u);
 }
 
+TEST_F(LanguageServerPipe, HoverQuickFixAndSymbolsOfAnExample) {
+  const std::string text = Json(readBytes(EXAMPLES / "bad-checksum.obj")).dump();
+  const std::string document = R"({"textDocument":{"uri":"file:///a.obj"})";
+  const Session session = serve(
+      initialized() + opened(text) +
+      request("1", "textDocument/hover", document + R"(,"position":{"line":3,"character":0}})") +
+      request("2", "textDocument/codeAction",
+              document + R"(,"range":{"start":{"line":3,"character":0},"end":{"line":3,"character":0}},)"
+                         R"("context":{"diagnostics":[],"only":["quickfix"]}})") +
+      request("3", "textDocument/documentSymbol", document + "}") + shutDown());
+  EXPECT_EQ(session.status, 0);
+  const std::string hover = answersTo(session, 1).at(0)["result"]["contents"]["value"];
+  EXPECT_NE(hover.find("checksum $C6, but the fields give $C5"), std::string::npos) << hover;
+  const Json edit = answersTo(session, 2).at(0)["result"].at(0)["edit"]["changes"]["file:///a.obj"].at(0);
+  EXPECT_EQ(edit, Json::parse(R"({"range":{"start":{"line":3,"character":10},"end":{"line":3,"character":12}},
+                                   "newText":"C5"})"));
+  EXPECT_TRUE(answersTo(session, 3).at(0)["result"].is_array());
+}
+
 TEST_F(LanguageServerPipe, BadInputAnsweredAndExitWithoutShutdownIsOne) {
   const Session session = serve(initialized() + "Content-Length: x\r\n\r\n{}" + framed("{") +
-                                request("1", "textDocument/hover", "{}") + notification("exit", ""));
+                                request("1", "textDocument/rename", "{}") + notification("exit", ""));
   EXPECT_EQ(session.status, 1);
   ASSERT_EQ(session.messages.size(), 4u);
   EXPECT_EQ(session.messages[1]["error"]["code"], -32700);

@@ -1,0 +1,173 @@
+#include "checker/sarif_report.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "checker/diagnostic_names.h"
+#include "checker/json_text.h"
+#include "checker/message_text.h"
+#include "checker/object_check.h"
+
+namespace halvorn::checker {
+
+namespace {
+
+constexpr std::string_view SCHEMA = "https://json.schemastore.org/sarif-2.1.0.json";
+
+bool isSeparator(char c, std::string_view separators) { return separators.find(c) != std::string_view::npos; }
+
+bool isUnreserved(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+std::string_view levelOf(Severity severity) {
+  switch (severity) {
+    case Severity::ERROR: return "error";
+    case Severity::WARNING: return "warning";
+    case Severity::NOTE: return "note";
+  }
+  return "note";
+}
+
+void appendPathBytes(std::string& out, std::string_view path, std::string_view separators) {
+  constexpr char HEXDIGITS[] = "0123456789ABCDEF";
+  for (const char c : path) {
+    if (isSeparator(c, separators)) {
+      out += '/';
+    } else if (isUnreserved(c)) {
+      out += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      out += '%';
+      out += HEXDIGITS[byte >> 4];
+      out += HEXDIGITS[byte & 0xF];
+    }
+  }
+}
+
+}  // namespace
+
+void appendFileUri(std::string& out, std::string_view name, std::string_view separators) {
+  const bool drive = name.size() >= 3 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) &&
+                     name[1] == ':' && isSeparator(name[2], separators) && separators.size() > 1;
+  if (drive) {
+    // C:\dir\a.obj: file:///C:/dir/a.obj
+    out += "file:///";
+    out += name.substr(0, 2);
+    appendPathBytes(out, name.substr(2), separators);
+  } else if (name.size() >= 2 && isSeparator(name[0], separators) && isSeparator(name[1], separators)) {
+    // A share, \\server\dir\a.obj: file://server/dir/a.obj
+    out += "file:";
+    appendPathBytes(out, name, separators);
+  } else if (!name.empty() && isSeparator(name[0], separators)) {
+    out += "file://";
+    appendPathBytes(out, name, separators);
+  } else {
+    appendPathBytes(out, name, separators);
+  }
+}
+
+SarifReport::SarifReport(OutputBuffer& out, std::string_view separators) : out_(out), separators_(separators) {}
+
+void SarifReport::start() {
+  started_ = true;
+  text_ = "{\"$schema\":";
+  appendJsonText(text_, SCHEMA);
+  text_ += ",\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":{\"name\":\"halvornobjcheck\",\"version\":";
+  appendJsonText(text_, HALVORN_VERSION);
+  text_ += ",\"rules\":[";
+  for (const DiagnosticName& entry : DIAGNOSTICNAMES) {
+    if (entry.code != DIAGNOSTICNAMES.front().code) text_ += ',';
+    text_ += "{\"id\":";
+    appendJsonText(text_, entry.name);
+    text_ += ",\"shortDescription\":{\"text\":";
+    appendJsonText(text_, entry.description);
+    text_ += "},\"defaultConfiguration\":{\"level\":";
+    appendJsonText(text_, levelOf(entry.severity));
+    text_ += "}}";
+  }
+  // The checker's columns count bytes: on the ASCII lines that records are,
+  // those are the code points.
+  text_ += "]}},\"columnKind\":\"unicodeCodePoints\",\"results\":[";
+  out_.write(text_);
+}
+
+void SarifReport::begin(std::string_view file, std::int32_t) {
+  if (!started_) start();
+  diagnostics_.clear();
+  uri_.clear();
+  if (file == STANDARDINPUT) {
+    uri_ = "\"description\":{\"text\":\"standard input\"}";
+    return;
+  }
+  scratch_.clear();
+  appendFileUri(scratch_, file, separators_);
+  uri_ = "\"uri\":";
+  appendJsonText(uri_, scratch_);
+}
+
+void SarifReport::record(const RecordExplanation& record, bool afterStop) { diagnostics_.add(record, afterStop); }
+
+void SarifReport::warning(const Warning& warning) { diagnostics_.add(warning); }
+
+void SarifReport::appendResult(const Diagnostic& diagnostic) {
+  text_.clear();
+  if (!firstResult_) text_ += ',';
+  firstResult_ = false;
+  text_ += "{\"ruleId\":";
+  appendJsonText(text_, diagnostic.name());
+  text_ += ",\"ruleIndex\":";
+  appendDecimal(text_, static_cast<std::int64_t>(diagnostic.code));
+  text_ += ",\"level\":";
+  appendJsonText(text_, levelOf(diagnostic.severity()));
+  text_ += ",\"message\":{\"text\":";
+  scratch_.assign(diagnostic.message);
+  if (diagnostic.afterStop) scratch_ += " (after the loader stops)";
+  appendJsonText(text_, scratch_);
+  text_ += "},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{";
+  text_ += uri_;
+  text_ += "},\"region\":{\"startLine\":";
+  appendDecimal(text_, diagnostic.line);
+  if (diagnostic.column > 0) {
+    text_ += ",\"startColumn\":";
+    appendDecimal(text_, diagnostic.column);
+    // SARIF's end column is the one after the region.
+    text_ += ",\"endColumn\":";
+    appendDecimal(text_, std::max(diagnostic.endColumn, diagnostic.column) + 1);
+  }
+  text_ += "}}}]}";
+  out_.write(text_);
+}
+
+void SarifReport::end(const FileVerdict&) {
+  diagnostics_.forEach([this](const Diagnostic& diagnostic) { appendResult(diagnostic); });
+}
+
+void SarifReport::unreadable(std::string_view file, std::string_view why) {
+  std::string notification = "{\"level\":\"error\",\"message\":{\"text\":";
+  std::string text(file);
+  text += ": ";
+  text += why;
+  appendJsonText(notification, text);
+  notification += "}}";
+  notifications_.push_back(std::move(notification));
+}
+
+void SarifReport::finish() {
+  if (!started_) start();
+  text_ = "],\"invocations\":[{\"executionSuccessful\":";
+  text_ += notifications_.empty() ? "true" : "false";
+  if (!notifications_.empty()) {
+    text_ += ",\"toolExecutionNotifications\":[";
+    for (std::size_t i = 0; i < notifications_.size(); ++i) {
+      if (i > 0) text_ += ',';
+      text_ += notifications_[i];
+    }
+    text_ += ']';
+  }
+  text_ += "}]}]}\n";
+  out_.write(text_);
+}
+
+}  // namespace halvorn::checker

@@ -1,0 +1,240 @@
+// Hover, code actions and their edits, and document symbols: each answered
+// from the checker's explanation of the document's records, at the agreed
+// position encoding and the configured load address.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lsp/lsp_session.h"
+#include "record_builders.h"
+
+namespace halvorn::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string URI = "file:///a.obj";
+// A wrong checksum on line 3 (index 2), refused by the loader, and one
+// after the stop on line 5.
+const std::string GOOD = codeRecord({1, 2});
+const std::string WRONG = GOOD.substr(0, 8) + (GOOD.substr(8) == "00" ? "01" : "00");
+const std::string BAD =
+    "; a comment\r\n" + procedureRecord(0, "MAINPROG") + "\r\nP104A9008DC6\r\n" + GOOD + "\r\n" + WRONG + "\r\nP9\r\n";
+
+// The params of a request on the document, to be closed by the caller.
+std::string textDocument() { return R"({"textDocument":{"uri":")" + URI + R"("})"; }
+
+std::string hoverAt(std::string_view id, int line) {
+  return request(id, "textDocument/hover",
+                 R"({"textDocument":{"uri":")" + URI + R"("},"position":{"line":)" + std::to_string(line) +
+                     R"(,"character":3}})");
+}
+
+std::string actionsFor(std::string_view id, int first, int last, std::string_view only = "") {
+  std::string context = R"({"diagnostics":[])";
+  if (!only.empty()) context += R"(,"only":)" + std::string(only);
+  return request(id, "textDocument/codeAction",
+                 R"({"textDocument":{"uri":")" + URI + R"("},"range":{"start":{"line":)" + std::to_string(first) +
+                     R"(,"character":0},"end":{"line":)" + std::to_string(last) + R"(,"character":0}},"context":)" +
+                     context + "}}");
+}
+
+Json resultOf(const Session& session, const Json& id) {
+  const std::vector<Json> answers = answersTo(session, id);
+  EXPECT_EQ(answers.size(), 1u) << id;
+  return answers.empty() ? Json() : answers[0].value("result", Json());
+}
+
+// `text` with the edits of one TextEdit array applied, ASCII lines only.
+std::string applied(std::string text, const Json& edits) {
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') starts.push_back(at + 1);
+  }
+  // Last first, so that the earlier positions hold.
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    const Json& range = (*edit)["range"];
+    EXPECT_EQ(range["start"]["line"], range["end"]["line"]);
+    const std::size_t line = starts[range["start"]["line"].get<std::size_t>()];
+    const std::size_t from = line + range["start"]["character"].get<std::size_t>();
+    const std::size_t to = line + range["end"]["character"].get<std::size_t>();
+    text.replace(from, to - from, (*edit)["newText"].get<std::string>());
+  }
+  return text;
+}
+
+std::vector<std::string> codesOf(const Json& publish) {
+  std::vector<std::string> codes;
+  for (const Json& diagnostic : publish["params"]["diagnostics"]) codes.push_back(diagnostic["code"]);
+  return codes;
+}
+
+TEST(LanguageServerFeatures, Advertised) {
+  const Session session = runSession(initialized() + shutDown());
+  const Json& capabilities = session.messages.at(0)["result"]["capabilities"];
+  EXPECT_EQ(capabilities["hoverProvider"], true);
+  EXPECT_EQ(capabilities["documentSymbolProvider"], true);
+  EXPECT_EQ(capabilities["codeActionProvider"]["codeActionKinds"], Json::parse(R"(["quickfix","source.fixAll"])"));
+}
+
+TEST(LanguageServerHover, WhatTheRecordsReportSaysWithItsChecksums) {
+  const Session session = runSession(initialized() + opened(Json(BAD).dump()) + hoverAt("1", 2) + hoverAt("2", 1) +
+                                     hoverAt("3", 0) + hoverAt("4", 3) + hoverAt("5", 4) + hoverAt("6", 40) + shutDown());
+  EXPECT_EQ(resultOf(session, 1), Json::parse(R"({"contents":{"kind":"plaintext",
+      "value":"P1 3 bytes A9 00 8D at $2FA3..$2FA5\nchecksum $C6, but the fields give $C5"},
+      "range":{"start":{"line":2,"character":0},"end":{"line":2,"character":12}}})"));
+  const std::string entryChecksum = procedureRecord(0, "MAINPROG").substr(12);
+  EXPECT_EQ(resultOf(session, 2)["contents"]["value"],
+            "P4 entry 0 \"MAINPROG\" at $2FA3\nchecksum $" + entryChecksum + ", as the fields give $" + entryChecksum);
+  EXPECT_EQ(resultOf(session, 3), nullptr);  // a comment
+  // After the stop: read as if line 3 had been right, PC past its bytes.
+  EXPECT_EQ(resultOf(session, 4)["contents"]["value"],
+            "P1 2 bytes 01 02 at $2FA6..$2FA7\nchecksum $" + GOOD.substr(8) + ", as the fields give $" + GOOD.substr(8) + "\n"
+            "after the loader stops: read as if the refused line had been right");
+  EXPECT_EQ(resultOf(session, 5)["contents"]["value"],
+            "P1 2 bytes 01 02 at $2FA8..$2FA9\nchecksum $" + WRONG.substr(8) + ", but the fields give $" + GOOD.substr(8) + "\n"
+            "after the loader stops: read as if the refused line had been right");
+  EXPECT_EQ(resultOf(session, 6), nullptr);  // past the end
+}
+
+TEST(LanguageServerHover, AtTheConfiguredLoadAddress) {
+  const Session session =
+      runSession(initialized(R"({"initializationOptions":{"halvorn":{"loadAddress":"$1000"}}})") +
+                 opened(Json(EXAMPLE).dump()) + hoverAt("1", 1) +
+                 notification("workspace/didChangeConfiguration", R"({"settings":{"halvorn":{"loadAddress":0}}})") +
+                 hoverAt("2", 1) + shutDown());
+  EXPECT_EQ(resultOf(session, 1)["contents"]["value"].get<std::string>().substr(0, 32), "P1 3 bytes A9 00 8D at $1000..$1");
+  EXPECT_EQ(resultOf(session, 2)["contents"]["value"].get<std::string>().substr(0, 32), "P1 3 bytes A9 00 8D at $0000..$0");
+}
+
+TEST(LanguageServerCodeActions, QuickFixAndFixAllMendTheDocument) {
+  const Session session = runSession(initialized() + opened(Json(BAD).dump()) + actionsFor("1", 2, 2) +
+                                     actionsFor("2", 0, 1) + shutDown());
+  const Json actions = resultOf(session, 1);
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0]["title"], "Replace checksum $C6 with $C5, the one the fields give");
+  EXPECT_EQ(actions[0]["kind"], "quickfix");
+  EXPECT_EQ(actions[0]["isPreferred"], true);
+  const Json& edits = actions[0]["edit"]["changes"][URI];
+  EXPECT_EQ(edits, Json::parse(R"([{"range":{"start":{"line":2,"character":10},"end":{"line":2,"character":12}},
+                                     "newText":"C5"}])"));
+  EXPECT_EQ(actions[1]["title"], "Fix every checksum of the document (2 records)");
+  EXPECT_EQ(actions[1]["kind"], "source.fixAll");
+  ASSERT_EQ(actions[1]["edit"]["changes"][URI].size(), 2u);
+  // Lines without a wrong checksum still get the fix of the whole document.
+  const Json elsewhere = resultOf(session, 2);
+  ASSERT_EQ(elsewhere.size(), 1u);
+  EXPECT_EQ(elsewhere[0]["kind"], "source.fixAll");
+
+  // The quick fix mends line 3; the fix of every checksum, the document.
+  const std::string once = applied(BAD, edits);
+  const std::string all = applied(BAD, actions[1]["edit"]["changes"][URI]);
+  EXPECT_NE(once.find("P104A9008DC5\r\n"), std::string::npos);
+  const auto change = [](const std::string& text, int version) {
+    return notification("textDocument/didChange", R"({"textDocument":{"uri":")" + URI + R"(","version":)" +
+                                                       std::to_string(version) + R"(},"contentChanges":[{"text":)" +
+                                                       Json(text).dump() + "}]}");
+  };
+  const Session mended = runSession(initialized() + opened(Json(BAD).dump()) + change(once, 2) + change(all, 3) +
+                                    actionsFor("3", 0, 6) + shutDown());
+  const std::vector<Json> published = withMethod(mended, "textDocument/publishDiagnostics");
+  ASSERT_EQ(published.size(), 3u);
+  EXPECT_EQ(codesOf(published[0]), (std::vector<std::string>{"checksum-mismatch", "checksum-mismatch"}));
+  EXPECT_EQ(codesOf(published[1]), std::vector<std::string>{"checksum-mismatch"});
+  EXPECT_EQ(codesOf(published[2]), std::vector<std::string>{});
+  EXPECT_EQ(resultOf(mended, 3), Json::array());
+}
+
+TEST(LanguageServerCodeActions, OnlyTheKindsAsked) {
+  const struct {
+    const char* only;
+    std::vector<std::string> kinds;
+  } rows[] = {
+      {R"(["quickfix"])", {"quickfix"}},
+      {R"(["source"])", {"source.fixAll"}},
+      {R"(["source.fixAll"])", {"source.fixAll"}},
+      {R"(["refactor","quick"])", {}},
+      {"[]", {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.only);
+    const Session session = runSession(initialized() + opened(Json(BAD).dump()) + actionsFor("1", 2, 2, row.only));
+    std::vector<std::string> kinds;
+    for (const Json& action : resultOf(session, 1)) kinds.push_back(action["kind"]);
+    EXPECT_EQ(kinds, row.kinds);
+  }
+}
+
+TEST(LanguageServerCodeActions, EditInTheAgreedUnits) {
+  // A name of two-byte characters before a wrong checksum: UTF-16 counts
+  // each as one unit, UTF-8 as two.
+  std::string record = procedureRecord(1, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+  const std::string right = record.substr(12);
+  record.replace(12, 2, right == "00" ? "01" : "00");
+  const std::string text = record + "\r\nP9\r\n";
+  const struct {
+    const char* offered;
+    int start;
+  } rows[] = {{"[]", 8}, {R"(["utf-8"])", 12}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.offered);
+    const Session session = runSession(
+        initialized(std::string(R"({"capabilities":{"general":{"positionEncodings":)") + row.offered + "}}}") +
+        opened(Json(text).dump()) + actionsFor("1", 0, 0, R"(["quickfix"])"));
+    const Json actions = resultOf(session, 1);
+    ASSERT_EQ(actions.size(), 1u);
+    const Json& edit = actions[0]["edit"]["changes"][URI][0];
+    EXPECT_EQ(edit["range"]["start"]["character"], row.start);
+    EXPECT_EQ(edit["range"]["end"]["character"], row.start + 2);
+    EXPECT_EQ(edit["newText"], right);
+  }
+}
+
+TEST(LanguageServerSymbols, TheProcedureEntriesAndTheEndRecord) {
+  const std::string text = procedureRecord(0, "MAINPROG") + "\r\n" + codeRecord({1}) + "\r\n" +
+                           procedureRecord(12, "SUB     ") + "\r\nP104A9008DC6\r\n" + procedureRecord(3, "        ") +
+                           "\r\nP9\r\n";
+  const Session session = runSession(initialized() + opened(Json(text).dump()) +
+                                     request("1", "textDocument/documentSymbol", textDocument() + "}") + shutDown());
+  const Json symbols = resultOf(session, 1);
+  ASSERT_EQ(symbols.size(), 4u);
+  EXPECT_EQ(symbols[0], Json::parse(R"({"name":"MAINPROG","detail":"procedure 0 at $2FA3","kind":12,
+      "range":{"start":{"line":0,"character":0},"end":{"line":0,"character":14}},
+      "selectionRange":{"start":{"line":0,"character":0},"end":{"line":0,"character":14}}})"));
+  EXPECT_EQ(symbols[1]["name"], "SUB");
+  EXPECT_EQ(symbols[1]["detail"], "procedure 12 at $2FA4");
+  EXPECT_EQ(symbols[1]["range"]["start"]["line"], 2);
+  // After the stop at line 4, as if it had loaded; a blank name is its number.
+  EXPECT_EQ(symbols[2]["name"], "procedure 3");
+  EXPECT_EQ(symbols[2]["detail"], "procedure 3 at $2FA7 (after the loader stops)");
+  EXPECT_EQ(symbols[3]["name"], "end record");
+  EXPECT_EQ(symbols[3]["detail"], "P9 (after the loader stops)");
+  EXPECT_EQ(symbols[3]["kind"], 24);
+}
+
+TEST(LanguageServerFeatures, RequestsOfTheWrongShapeOrOnNoOpenDocument) {
+  const std::string other = R"({"textDocument":{"uri":"file:///other.obj"})";
+  const Session session = runSession(
+      initialized() + opened(Json(BAD).dump()) + request("1", "textDocument/hover", textDocument() + "}") +
+      request("2", "textDocument/hover", R"({"position":{"line":0,"character":0}})") +
+      request("3", "textDocument/codeAction", textDocument() + R"(,"range":{"start":{"line":3},"end":{"line":1}}})") +
+      request("4", "textDocument/documentSymbol", "[]") +
+      request("5", "textDocument/hover", other + R"(,"position":{"line":0,"character":0}})") +
+      request("6", "textDocument/codeAction", other + R"(,"range":{"start":{"line":0},"end":{"line":0}}})") +
+      request("7", "textDocument/documentSymbol", other + "}") +
+      request("8", "textDocument/hover", textDocument() + R"(,"position":{"line":-1,"character":0}})") + shutDown());
+  for (const int id : {1, 2, 3, 4, 8}) {
+    SCOPED_TRACE(id);
+    const std::vector<Json> answers = answersTo(session, id);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["error"]["code"], -32602);
+  }
+  EXPECT_EQ(resultOf(session, 5), nullptr);
+  EXPECT_EQ(resultOf(session, 6), Json::array());
+  EXPECT_EQ(resultOf(session, 7), Json::array());
+  EXPECT_EQ(session.status, 0);
+}
+
+}  // namespace
+}  // namespace halvorn::testing
