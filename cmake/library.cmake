@@ -24,10 +24,17 @@ target_compile_features(halvorn PUBLIC cxx_std_20)
 target_compile_options(halvorn PRIVATE ${HALVORN_WARNING_FLAGS})
 add_library(halvorn::halvorn ALIAS halvorn)
 
-install(TARGETS halvorn EXPORT halvornTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+# Debian's multiarch folder where the compiler names one, so that a cross
+# build's pkg-config finds the library of its own architecture.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT WIN32)
+  set(HALVORN_LIBRARY_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE})
+else()
+  set(HALVORN_LIBRARY_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+endif()
+install(TARGETS halvorn EXPORT halvornTargets ARCHIVE DESTINATION ${HALVORN_LIBRARY_LIBDIR} COMPONENT dev)
 install(FILES include/halvorn/halvorn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/halvorn COMPONENT dev)
 
-set(HALVORN_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/halvorn)
+set(HALVORN_CMAKE_PACKAGE_DIR ${HALVORN_LIBRARY_LIBDIR}/cmake/halvorn)
 install(EXPORT halvornTargets NAMESPACE halvorn:: DESTINATION ${HALVORN_CMAKE_PACKAGE_DIR} COMPONENT dev)
 include(CMakePackageConfigHelpers)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/halvornConfig.cmake.in
@@ -37,8 +44,9 @@ install(FILES ${PROJECT_BINARY_DIR}/halvornConfig.cmake ${PROJECT_BINARY_DIR}/ha
         DESTINATION ${HALVORN_CMAKE_PACKAGE_DIR} COMPONENT dev)
 
 # Relative to its own folder, so that the package works wherever it is unpacked.
-set(HALVORN_PC_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+set(HALVORN_PC_LIBDIR ${HALVORN_LIBRARY_LIBDIR})
 set(HALVORN_PC_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
-file(RELATIVE_PATH HALVORN_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+file(RELATIVE_PATH HALVORN_PC_TO_PREFIX /${HALVORN_LIBRARY_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" HALVORN_PC_TO_PREFIX "${HALVORN_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/halvorn.pc.in ${PROJECT_BINARY_DIR}/halvorn.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/halvorn.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+install(FILES ${PROJECT_BINARY_DIR}/halvorn.pc DESTINATION ${HALVORN_LIBRARY_LIBDIR}/pkgconfig COMPONENT dev)
