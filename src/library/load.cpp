@@ -1,5 +1,7 @@
 // load and loadFile: the real loader and the real checker in one run, in a
 // world of the library's own, with a state of the call's own.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -21,10 +23,28 @@ std::int32_t checkedLoadAddress(std::int64_t address) {
   return static_cast<std::int32_t>(address);
 }
 
+// Room for the records of an object file of `lines` lines, made once: a
+// vector grown step by step costs more than the checker's whole pass, in
+// fresh pages. Bounded, so that a long file of comment lines reserves
+// little that it would never use.
+constexpr std::size_t RECORDSRESERVED = std::size_t{1} << 16;
+
+// The lines of `bytes`, counted at memchr's speed.
+std::size_t linesIn(std::string_view bytes) {
+  std::size_t lines = 1;
+  for (const char* at = bytes.data(), *end = at + bytes.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+    ++lines;
+  }
+  return lines;
+}
+
 // The object file `name` as `native` opens it ("-": its standard input),
 // checked; the output files' bytes kept instead of written.
-LoadResult loadThrough(Platform& native, const std::string& name, std::int32_t address, Records records) {
+LoadResult loadThrough(Platform& native, const std::string& name, std::int32_t address, Records records,
+                       std::size_t lines) {
   LoadResult result;
+  if (records == Records::KEEP) result.records.reserve(std::min(lines, RECORDSRESERVED));
   checker::KeptOutputFiles kept;
   checker::ObjectChecker checker(native);
   checker.keepOutputFiles(&kept);
@@ -42,7 +62,7 @@ LoadResult loadThrough(Platform& native, const std::string& name, std::int32_t a
 LoadResult load(std::string_view bytes, std::int64_t loadAddress, std::string_view name, Records records) {
   const std::int32_t address = checkedLoadAddress(loadAddress);
   library::MemoryPlatform world(bytes);
-  return loadThrough(world, std::string(name), address, records);
+  return loadThrough(world, std::string(name), address, records, linesIn(bytes));
 }
 
 LoadResult load(std::span<const std::uint8_t> bytes, std::int64_t loadAddress, std::string_view name,
@@ -55,7 +75,7 @@ LoadResult loadFile(const std::string& path, std::int64_t loadAddress, Records r
   const std::int32_t address = checkedLoadAddress(loadAddress);
   // One of its own for every call: the native platform keeps the files it opened.
   const std::unique_ptr<Platform> native = makeNativePlatform(0, nullptr);
-  return loadThrough(*native, path, address, records);
+  return loadThrough(*native, path, address, records, 0);
 }
 
 }  // namespace halvorn
