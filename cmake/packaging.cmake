@@ -3,7 +3,7 @@
 set(CPACK_PACKAGE_NAME halvornbinloader)
 set(CPACK_PACKAGE_VENDOR "The Halvorn project developers")
 set(CPACK_PACKAGE_CONTACT "The Halvorn project developers <halvorn@example.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "binary loader of the Halvorn programming system")
+set(HALVORN_PACKAGE_SUMMARY "binary loader of the Halvorn programming system")
 # Lines within 80 columns, as Debian's control files want them.
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Reads a Halvorn object file (text lines of hexadecimal records: code bytes,
@@ -24,6 +24,9 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${HALVORN_PACKAGE_SUMMARY}")
+  # The programs and their documents: the library is for the Debian package.
+  set(CPACK_COMPONENTS_ALL Unspecified)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -34,6 +37,27 @@ else()
   # its symbols need, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # Two packages: the programs (every file installed with no component) and
+  # libhalvorn-dev, the library (the "dev" component). Each description
+  # starts with its own summary line, so no common summary is set.
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified dev)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME halvornbinloader)
+  set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${HALVORN_PACKAGE_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_DEV_PACKAGE_NAME libhalvorn-dev)
+  set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_DEV_DESCRIPTION [=[
+Halvorn object files loaded, checked and written in-process (C++)
+The library halvorn runs the Halvorn binary loader and its object file
+checker inside a program: halvorn::load and halvorn::loadFile give the
+loader's whole verdict without touching any file (the image, the procedure
+address table, the loader's output lines, the failed line) and the
+checker's every diagnostic with its stable name; halvorn::writeObject
+writes object files that load and check clean. Calls may run at once on
+any number of threads.
+.
+The package holds the header, the static library, a CMake package
+(find_package(halvorn), target halvorn::halvorn) and halvorn.pc.]=])
 endif()
 
 include(CPack)

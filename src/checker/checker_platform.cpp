@@ -4,7 +4,20 @@
 
 namespace halvorn::checker {
 
-CheckerPlatform::CheckerPlatform(Platform& native, ObjectSource source) : native_(native), source_(source) {}
+CheckerPlatform::CheckerPlatform(Platform& native, ObjectSource source, KeptOutputFiles* kept)
+    : native_(native), source_(source), kept_(kept) {}
+
+OpenResult CheckerPlatform::createForWriting(const std::string&) {
+  if (kept_ == nullptr) return {OUTPUTHANDLE, 0};
+  // One handle for each file, numbered from OUTPUTHANDLE as they are created.
+  kept_->emplace_back();
+  return {OUTPUTHANDLE + static_cast<FileHandle>(kept_->size()) - 1, 0};
+}
+
+IoResult CheckerPlatform::write(FileHandle file, std::string_view bytes) {
+  if (kept_ != nullptr) (*kept_)[static_cast<std::size_t>(file - OUTPUTHANDLE)].append(bytes);
+  return {bytes.size(), 0};
+}
 
 IoResult CheckerPlatform::writeStandardOutput(std::string_view bytes) {
   // The loader writes each of its lines, CR LF included, in one call.

@@ -13,6 +13,11 @@
 
 namespace halvorn::checker {
 
+// The bytes the loader writes to its output files, one element per file in
+// the order it creates them (the image, then the procedure table): kept for
+// a caller that wants them, where the checker writes them nowhere.
+using KeptOutputFiles = std::vector<std::string>;
+
 // Where the object file's bytes come from.
 struct ObjectSource {
   bool standardInput = false;
@@ -21,7 +26,8 @@ struct ObjectSource {
 
 class CheckerPlatform final : public Platform {
  public:
-  CheckerPlatform(Platform& native, ObjectSource source);
+  // `kept`, unless null, takes the output files' bytes.
+  CheckerPlatform(Platform& native, ObjectSource source, KeptOutputFiles* kept = nullptr);
 
   std::vector<std::string> commandLine() override { return {}; }
   std::string_view pathSeparators() const override { return native_.pathSeparators(); }
@@ -38,9 +44,9 @@ class CheckerPlatform final : public Platform {
   // The object file is open already; the output files are never made.
   bool fileExists(const std::string&) override { return true; }
   OpenResult openForReading(const std::string&) override { return {OBJECTHANDLE, 0}; }
-  OpenResult createForWriting(const std::string&) override { return {OUTPUTHANDLE, 0}; }
+  OpenResult createForWriting(const std::string&) override;
   IoResult read(FileHandle file, char* buffer, std::size_t size) override;
-  IoResult write(FileHandle, std::string_view bytes) override { return {bytes.size(), 0}; }
+  IoResult write(FileHandle file, std::string_view bytes) override;
   SystemCode close(FileHandle) override { return 0; }
   [[noreturn]] void exitProcess(int status) override;
 
@@ -57,6 +63,7 @@ class CheckerPlatform final : public Platform {
   ObjectSource source_;
   std::vector<std::string> output_;
   SystemCode readFailure_ = 0;
+  KeptOutputFiles* kept_;
 };
 
 }  // namespace halvorn::checker

@@ -102,7 +102,8 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
   }
 
   SilencingReport report(destination, silenced_);
-  CheckerPlatform world(native_, source);
+  if (kept_ != nullptr) kept_->clear();
+  CheckerPlatform world(native_, source, kept_);
   // The state holds the 64 KB store and the read buffer: too large for the stack.
   const auto state = std::make_unique<LoaderState>(world);
   entries_ = EntryTable{};

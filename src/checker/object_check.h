@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "checker/checker_platform.h"
 #include "checker/diagnostic_names.h"
 #include "checker/explanation.h"
 #include "checker/fixup_tracker.h"
@@ -32,12 +33,17 @@ class ObjectChecker {
   // `loadAddress` (0..65535). Nothing reaches `report` when the file cannot
   // be opened; a read that fails later ends the file's report early.
   CheckOutcome check(const std::string& name, std::int32_t loadAddress, Report& report);
+  // Makes the checks that follow keep the output files' bytes in `kept`
+  // (emptied by each check) instead of writing them nowhere; null again
+  // writes them nowhere.
+  void keepOutputFiles(KeptOutputFiles* kept) { kept_ = kept; }
 
  private:
   Platform& native_;
   Silenced silenced_;
   FixupTracker fixups_;
   EntryTable entries_;
+  KeptOutputFiles* kept_ = nullptr;
 };
 
 }  // namespace halvorn::checker

@@ -1,0 +1,52 @@
+# The loader as a library, halvorn: the real loader and checker run
+# in-process. One static archive that holds the objects of the loader, the
+# checker and the native platform as they are built for the programs, and
+# the library's own; installed with its header, a CMake package
+# (find_package(halvorn), target halvorn::halvorn) and halvorn.pc, in the
+# "dev" component that the libhalvorn-dev package carries.
+set(HALVORN_LIBRARY_SOURCES
+  src/library/errors.cpp
+  src/library/load.cpp
+  src/library/memory_platform.cpp
+  src/library/object_writer.cpp
+  src/library/result_report.cpp
+  src/library/system_errors.cpp
+)
+add_library(halvorn STATIC ${HALVORN_LIBRARY_SOURCES}
+  $<TARGET_OBJECTS:halvorn_core> $<TARGET_OBJECTS:halvorn_checker> $<TARGET_OBJECTS:halvorn_platform>)
+add_dependencies(halvorn halvorn_core halvorn_checker halvorn_platform)
+target_include_directories(halvorn
+  PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+  PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_features(halvorn PUBLIC cxx_std_20)
+# The flags themselves, not halvorn_warnings: the installed target names no
+# target of the build tree.
+target_compile_options(halvorn PRIVATE ${HALVORN_WARNING_FLAGS})
+add_library(halvorn::halvorn ALIAS halvorn)
+
+# Debian's multiarch folder where the compiler names one, so that a cross
+# build's pkg-config finds the library of its own architecture.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT WIN32)
+  set(HALVORN_LIBRARY_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE})
+else()
+  set(HALVORN_LIBRARY_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+endif()
+install(TARGETS halvorn EXPORT halvornTargets ARCHIVE DESTINATION ${HALVORN_LIBRARY_LIBDIR} COMPONENT dev)
+install(FILES include/halvorn/halvorn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/halvorn COMPONENT dev)
+
+set(HALVORN_CMAKE_PACKAGE_DIR ${HALVORN_LIBRARY_LIBDIR}/cmake/halvorn)
+install(EXPORT halvornTargets NAMESPACE halvorn:: DESTINATION ${HALVORN_CMAKE_PACKAGE_DIR} COMPONENT dev)
+include(CMakePackageConfigHelpers)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/halvornConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/halvornConfig.cmake INSTALL_DESTINATION ${HALVORN_CMAKE_PACKAGE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/halvornConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/halvornConfig.cmake ${PROJECT_BINARY_DIR}/halvornConfigVersion.cmake
+        DESTINATION ${HALVORN_CMAKE_PACKAGE_DIR} COMPONENT dev)
+
+# Relative to its own folder, so that the package works wherever it is unpacked.
+set(HALVORN_PC_LIBDIR ${HALVORN_LIBRARY_LIBDIR})
+set(HALVORN_PC_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
+file(RELATIVE_PATH HALVORN_PC_TO_PREFIX /${HALVORN_LIBRARY_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" HALVORN_PC_TO_PREFIX "${HALVORN_PC_TO_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/halvorn.pc.in ${PROJECT_BINARY_DIR}/halvorn.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/halvorn.pc DESTINATION ${HALVORN_LIBRARY_LIBDIR}/pkgconfig COMPONENT dev)

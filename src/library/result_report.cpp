@@ -1,0 +1,73 @@
+#include "library/result_report.h"
+
+#include <algorithm>
+
+#include "checker/message_text.h"
+#include "loader/record_layout.h"
+
+namespace halvorn::library {
+
+namespace {
+
+std::optional<std::int32_t> present(std::int32_t value, bool isPresent) {
+  return isPresent ? std::optional<std::int32_t>(value) : std::nullopt;
+}
+
+Severity severityOf(checker::Severity severity) {
+  switch (severity) {
+    case checker::Severity::ERROR: return Severity::ERROR;
+    case checker::Severity::WARNING: return Severity::WARNING;
+    case checker::Severity::NOTE: break;
+  }
+  return Severity::NOTE;
+}
+
+}  // namespace
+
+void ResultReport::record(const checker::RecordExplanation& facts, bool afterStop) {
+  diagnostics_.add(facts, afterStop);
+  if (!keepRecords_) return;
+  Record& record = result_.records.emplace_back();
+  record.line = facts.line;
+  record.type = facts.type;
+  record.address = present(facts.address, facts.address >= 0);
+  std::copy_n(facts.bytes.begin(), facts.byteCount, record.data.begin());
+  record.byteCount = static_cast<std::uint8_t>(facts.byteCount);
+  if (facts.type == ENTRYTYPE) {
+    record.entry = RecordEntry{present(facts.entryNumber, facts.entryNumber >= 0), facts.entryName, facts.entryAddress};
+  }
+  record.checksum = {present(facts.checksumFound, facts.checksumFound >= 0),
+                     present(facts.checksumExpected, facts.checksumExpected >= 0)};
+  if (facts.faultCount > 0) {
+    // One text for the whole record, its faults in column order, as in JSON.
+    std::string& error = record.error.emplace();
+    for (const checker::Fault& fault : facts.faultList()) {
+      if (!error.empty()) error += "; ";
+      checker::appendFaultText(error, fault);
+    }
+    record.column = present(facts.faults[0].column, facts.faults[0].column > 0);
+  }
+  record.afterStop = afterStop;
+}
+
+void ResultReport::end(const checker::FileVerdict& verdict) {
+  result_.loads = verdict.verdict == checker::Verdict::LOADS;
+  result_.failedLine = present(verdict.failedLine, verdict.verdict == checker::Verdict::REFUSED);
+  result_.imageFirst = present(verdict.imageFirst, result_.loads);
+  result_.imageLast = present(verdict.imageLast, result_.loads);
+  result_.loaderOutput.assign(verdict.loaderOutput.begin(), verdict.loaderOutput.end());
+  for (std::size_t number = 0; number < verdict.entries->set.size(); ++number) {
+    if (!verdict.entries->set[number]) continue;
+    result_.entries.push_back({static_cast<std::int32_t>(number), verdict.entries->name[number],
+                               verdict.entries->address[number]});
+  }
+  diagnostics_.forEach([this](const checker::Diagnostic& diagnostic) {
+    const bool hasColumn = diagnostic.column > 0;
+    result_.diagnostics.push_back({diagnostic.line, present(diagnostic.column, hasColumn),
+                                   present(diagnostic.endColumn, hasColumn), severityOf(diagnostic.severity()),
+                                   std::string(diagnostic.name()), std::string(diagnostic.message),
+                                   diagnostic.afterStop});
+  });
+}
+
+}  // namespace halvorn::library
