@@ -74,7 +74,7 @@ LoadResult load(std::span<const std::uint8_t> bytes, std::int64_t loadAddress, s
 LoadResult loadFile(const std::string& path, std::int64_t loadAddress, Records records) {
   const std::int32_t address = checkedLoadAddress(loadAddress);
   // One of its own for every call: the native platform keeps the files it opened.
-  const std::unique_ptr<Platform> native = makeNativePlatform(0, nullptr);
+  const std::unique_ptr<Platform> native = makeGuestPlatform();
   return loadThrough(*native, path, address, records, 0);
 }
 

@@ -87,7 +87,12 @@ class Platform {
   [[noreturn]] virtual void exitProcess(int status) = 0;
 };
 
-// The platform this program was built for, set up for a run of `main`.
+// The platform this program was built for, set up for a run of `main`; on
+// POSIX that setting-up is the whole process's (closed standard descriptors
+// filled, SIGPIPE ignored).
 std::unique_ptr<Platform> makeNativePlatform(int argc, char** argv);
+// The same files and console for a call made inside another program: it
+// changes nothing of the host's process, and has no command line.
+std::unique_ptr<Platform> makeGuestPlatform();
 
 }  // namespace halvorn

@@ -46,7 +46,9 @@ void fillClosedStandardDescriptors() {
 
 class PosixPlatform final : public Platform {
  public:
-  PosixPlatform(int argc, char** argv) : arguments_(argv, argv + argc) {
+  // `forProgram`: the process is the program's own, to set up for its run.
+  PosixPlatform(int argc, char** argv, bool forProgram) : arguments_(argv, argv + argc) {
+    if (!forProgram) return;
     fillClosedStandardDescriptors();
     // A closed pipe on standard output is a refused write, not a silent death.
     ::signal(SIGPIPE, SIG_IGN);
@@ -162,7 +164,9 @@ class PosixPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> makeNativePlatform(int argc, char** argv) {
-  return std::make_unique<PosixPlatform>(argc, argv);
+  return std::make_unique<PosixPlatform>(argc, argv, true);
 }
+
+std::unique_ptr<Platform> makeGuestPlatform() { return std::make_unique<PosixPlatform>(0, nullptr, false); }
 
 }  // namespace halvorn

@@ -251,4 +251,7 @@ class Win32Platform final : public Platform {
 // splits by its own rules; argc and argv are the C runtime's reading of it.
 std::unique_ptr<Platform> makeNativePlatform(int, char**) { return std::make_unique<Win32Platform>(); }
 
+// Nothing of the process is set up for a run here, so a guest's is the same.
+std::unique_ptr<Platform> makeGuestPlatform() { return std::make_unique<Win32Platform>(); }
+
 }  // namespace halvorn
