@@ -1,6 +1,6 @@
 #include "checker/json_text.h"
 
-#include <cstdint>
+#include "checker/utf8_sequence.h"
 
 namespace halvorn::checker {
 
@@ -26,36 +26,6 @@ bool appendEscape(std::string& out, unsigned char code) {
   out += HEXDIGITS[code >> 4];
   out += HEXDIGITS[code & 0xF];
   return true;
-}
-
-// The length of the UTF-8 sequence at the start of `text`, or 0 when it is
-// not one (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t utf8SequenceLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  std::uint32_t point = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    point = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    point = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    point = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    point = (point << 6) | (next & 0x3Fu);
-  }
-  const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
-  const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-  return overlong || surrogate || point > 0x10FFFF ? 0 : length;
 }
 
 bool isUtf8(std::string_view text) {
