@@ -3,6 +3,7 @@
 #include "loader/checksum_rule.h"
 #include "state/hex_digit.h"
 #include "state/hex_pair.h"
+#include "vectors/hex_fields_decode.h"
 
 namespace halvorn {
 
@@ -81,7 +82,20 @@ struct Decoding {
       const std::int32_t needed = lastRecordColumn(CODETYPE, count);
       std::int32_t sum = count;
       bool fieldsRead = true;
-      for (std::int32_t k = 1; k <= count - 1; ++k) {
+      // A whole record of good fields, the common case, takes the handler's
+      // own vector decode; any other is read field by field for its fault.
+      const std::int32_t dataBytes = count - 1;
+      bool decodedWhole = false;
+      if (dataBytes > 0 && needed <= state.LINELENGTH) {
+        const HexFields data = decodeHexFields(state.LINE.data() + CODEDATACOLUMN,
+                                               static_cast<std::size_t>(dataBytes), facts.bytes.data());
+        if (data.valid) {
+          sum += data.sum;
+          facts.byteCount = dataBytes;
+          decodedWhole = true;
+        }
+      }
+      for (std::int32_t k = 1; !decodedWhole && k <= dataBytes; ++k) {
         const std::int32_t byte = field(codeByteColumn(k), needed, Field::DATABYTE, k);
         fieldsRead = byte >= 0;
         if (!fieldsRead) break;
