@@ -7,7 +7,6 @@
 set(HALVORN_LIBRARY_SOURCES
   src/library/errors.cpp
   src/library/load.cpp
-  src/library/memory_platform.cpp
   src/library/object_writer.cpp
   src/library/result_report.cpp
   src/library/system_errors.cpp

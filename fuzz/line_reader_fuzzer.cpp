@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "loader/reference_line_reader.h"
-#include "vectors/vector_path_checks.h"
 #include "vectors/line_end_scan.h"
+#include "vectors/vector_path_checks.h"
 #include "vectors/vector_paths.h"
 
 namespace {

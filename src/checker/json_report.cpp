@@ -6,8 +6,8 @@
 
 #include "checker/diagnostic_names.h"
 #include "checker/json_text.h"
-#include "loader/record_layout.h"
 #include "checker/message_text.h"
+#include "loader/record_layout.h"
 
 namespace halvorn::checker {
 

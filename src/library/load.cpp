@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "checker/memory_platform.h"
 #include "checker/object_check.h"
 #include "halvorn/halvorn.h"
-#include "library/memory_platform.h"
 #include "library/result_report.h"
 #include "library/system_errors.h"
 #include "state/loader_state.h"
@@ -61,7 +61,7 @@ LoadResult loadThrough(Platform& native, const std::string& name, std::int32_t a
 
 LoadResult load(std::string_view bytes, std::int64_t loadAddress, std::string_view name, Records records) {
   const std::int32_t address = checkedLoadAddress(loadAddress);
-  library::MemoryPlatform world(bytes);
+  checker::MemoryPlatform world(bytes);
   return loadThrough(world, std::string(name), address, records, linesIn(bytes));
 }
 

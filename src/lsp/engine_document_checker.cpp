@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "checker/diagnostic_list.h"
+#include "checker/memory_platform.h"
 #include "checker/object_check.h"
 #include "lsp/document_checker.h"
-#include "lsp/document_platform.h"
 
 namespace halvorn::lsp {
 
@@ -69,7 +69,7 @@ class EngineDocumentChecker final : public DocumentChecker {
   }
 
  private:
-  DocumentPlatform world_;
+  checker::MemoryPlatform world_;
   checker::ObjectChecker checker_;
   checker::DiagnosticList list_;
 };

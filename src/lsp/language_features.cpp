@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "checker/message_text.h"
 #include "checker/json_text.h"
+#include "checker/message_text.h"
 #include "loader/record_layout.h"
 #include "lsp/json_members.h"
 #include "lsp/language_server.h"

@@ -1,6 +1,7 @@
-// The world in which the library hands the checker an object file held in
-// memory: every name, and standard input, reads those bytes; nothing else
-// of the system is touched, and the end of a run is never the process's.
+// The world in which the checker reads an object file held in memory (the
+// library's bytes, an editor's document): every name, and standard input,
+// reads those bytes; nothing else of the system is touched, and the end of
+// a run is never the process's.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +12,13 @@
 
 #include "platform/platform.h"
 
-namespace halvorn::library {
+namespace halvorn::checker {
 
 class MemoryPlatform final : public Platform {
  public:
-  explicit MemoryPlatform(std::string_view object) : object_(object) {}
+  explicit MemoryPlatform(std::string_view object = {}) : object_(object) {}
+  // The object that reads give next, from its start; it must outlive them.
+  void serve(std::string_view object) { object_ = object; }
 
   std::vector<std::string> commandLine() override { return {}; }
   std::string_view pathSeparators() const override { return "/"; }
@@ -47,4 +50,4 @@ class MemoryPlatform final : public Platform {
   std::string_view object_;
 };
 
-}  // namespace halvorn::library
+}  // namespace halvorn::checker

@@ -1,10 +1,10 @@
-#include "library/memory_platform.h"
+#include "checker/memory_platform.h"
 
 #include <algorithm>
 
 #include "state/loader_state.h"
 
-namespace halvorn::library {
+namespace halvorn::checker {
 
 void MemoryPlatform::exitProcess(int status) { throw ProgramEnd{status}; }
 
@@ -15,4 +15,4 @@ IoResult MemoryPlatform::take(char* buffer, std::size_t size) {
   return {count, 0};
 }
 
-}  // namespace halvorn::library
+}  // namespace halvorn::checker
