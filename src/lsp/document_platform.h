@@ -24,7 +24,7 @@ class DocumentPlatform final : public Platform {
   IoResult writeStandardOutput(std::string_view bytes) override { return {bytes.size(), 0}; }
   IoResult writeStandardError(std::string_view bytes) override { return {bytes.size(), 0}; }
   IoResult readStandardInput(char* buffer, std::size_t size) override;
-  std::string consoleInputToAnsi(std::string_view typed) override { return std::string(typed); }
+  HeldName consoleInputToAnsi(std::string_view typed) override { return {std::string(typed)}; }
   std::string ansiToConsoleOutput(std::string_view name) override { return std::string(name); }
   // No file but standard input exists.
   bool fileExists(const std::string&) override { return false; }
