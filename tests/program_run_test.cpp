@@ -115,7 +115,8 @@ TEST(ProgramRun, RefusesANameWithNoExactFormAsMissing) {
       {"the name, with an address", {"loader", "?mega.obj", "$1000"}, {1}, "", missing},
       {"a name that looks like /? once marked", {"loader", "/?"}, {1}, "", missing},
       // The range of an exact address is still told first, as for any name.
-      {"the name, with an address out of range", {"loader", "?mega.obj", "65536"}, {1}, "", line("Load address out of range")},
+      {"the name, with an address out of range", {"loader", "?mega.obj", "65536"}, {1}, "",
+       line("Load address out of range")},
       {"typed at the prompt", {"loader"}, {}, "\x80mega.obj\r\n", "Filename to load> " + missing},
       // An address held only as a look-alike is no number, whatever its
       // text: the default.

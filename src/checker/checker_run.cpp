@@ -43,6 +43,15 @@ constexpr std::string_view HELP =
     "would refuse at least one, 2 on a usage error or a file that cannot be\n"
     "read.\n";
 
+// Where to read further where the documents are files beside the program
+// (the Windows zip); "*" and "?" are expanded there by the checker itself.
+constexpr std::string_view BESIDEPROGRAM =
+    "\n"
+    "/? is --help. A name holding * or ? outside quotes is expanded to the\n"
+    "files it matches, in sorted order. Beside the program: halvornobjcheck.txt,\n"
+    "this manual; README.txt, both programs in cmd; object-format.md, the object\n"
+    "file format.\n";
+
 // `text` with every "\n" made the line end of this system's text.
 std::string withLineEnds(std::string_view text, std::string_view lineEnd) {
   std::string ended;
@@ -166,8 +175,9 @@ int runChecker(Platform& platform) {
     return EXITTROUBLE;
   }
   if (options.action != Action::CHECK) {
-    const std::string text = options.action == Action::HELP ? std::string(USAGE) + std::string(HELP)
-                                                             : std::string(PROGRAM) + " " + HALVORN_VERSION + "\n";
+    std::string text = options.action == Action::HELP ? std::string(USAGE) + std::string(HELP)
+                                                       : std::string(PROGRAM) + " " + HALVORN_VERSION + "\n";
+    if (options.action == Action::HELP && platform.documentsBesideProgram()) text += BESIDEPROGRAM;
     OutputBuffer out(platform);
     try {
       out.write(withLineEnds(text, platform.textLineEnd()));

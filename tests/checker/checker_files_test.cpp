@@ -81,6 +81,19 @@ TEST(CheckerFiles, SlashQuestionMarkIsHelpUnlessAfterTheEndOfOptions) {
   EXPECT_EQ(file.standardError, "halvornobjcheck: /?: File not found\n");
 }
 
+TEST(CheckerFiles, HelpNamesTheDocumentsBesideTheProgramWhereTheyAre) {
+  FakePlatform beside = commandLine({"/?"});
+  beside.documentsBeside = true;
+  EXPECT_EQ(checker::runChecker(beside), 0);
+  for (const char* named : {"halvornobjcheck.txt", "README.txt", "object-format.md", "/? is --help"}) {
+    EXPECT_NE(beside.standardOutput.find(named), std::string::npos) << named;
+  }
+  FakePlatform manualPages = commandLine({"--help"});
+  EXPECT_EQ(checker::runChecker(manualPages), 0);
+  EXPECT_TRUE(beside.standardOutput.starts_with(manualPages.standardOutput));
+  EXPECT_EQ(manualPages.standardOutput.find("README.txt"), std::string::npos);
+}
+
 TEST(CheckerFiles, TheSystemsWordsWhereTheLoadersHaveNone) {
   struct Case {
     SystemCode code;
