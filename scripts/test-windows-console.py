@@ -10,6 +10,11 @@ as UTF-8, and then checks the screen, the exit status and the files written.
 Locales other than C.UTF-8 are built from Debian's package locales into a
 scratch directory.
 
+Then the checker, given the name on its command line beside one of no
+file, on the same console: its report and its message on standard error
+must show both names as typed, and redirected to files they must hold them
+in the ANSI code page, every line ended in CR LF.
+
 Run after the Windows build (scripts/test-windows.sh runs it); needs only
 Python's standard library.
 """
@@ -30,6 +35,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM = os.path.join(ROOT, "build-windows", "halvornbinloader.exe")
+CHECKER = os.path.join(ROOT, "build-windows", "halvornobjcheck.exe")
 PREFIX = os.environ.get("WINEPREFIX", os.path.join(ROOT, "build-windows", "wine-prefix"))
 WINE_RUN = os.path.join(ROOT, "cmake", "wine-run.sh")
 EXAMPLES = os.path.join(ROOT, "examples")
@@ -341,6 +347,94 @@ def run(case, locales):
         shutil.rmtree(directory)
 
 
+def run_look_alike(code_page):
+    """A name typed with a character that the ANSI code page (1252) lacks:
+    refused as no file's, never taken as its best-fit look-alike, which
+    lies beside it."""
+    object_file, _, _ = expected_files()
+    typed, look_alike = "Ωmega.obj", "Omega.obj"
+    directory = tempfile.mkdtemp(prefix="halvorn-console-")
+    try:
+        folder = directory.encode()
+        for name in (typed, look_alike):
+            with open(os.path.join(folder, name.encode("utf-8")), "wb") as f:
+                f.write(object_file)
+        line = "chcp %d >nul & %s" % (code_page, windows_path(PROGRAM))
+        console = Console([WINE_RUN, PREFIX, "cmd", "/c", line], directory, dict(LANG="C.UTF-8", LC_ALL="C.UTF-8"))
+        try:
+            console.wait_for("prompt", lambda: console.screen.before_cursor() == PROMPT)
+            console.wait_for("read from the console", console.reading_keys)
+            console.type(typed + "\r")
+            status = console.finish()
+        finally:
+            console.stop()
+        banner = expected_screen(typed)[0]
+        expected = [banner, PROMPT + typed, "No such file"]
+        if console.screen.text() != expected or status != 1:
+            raise Failure("exit status %s, expected 1; screen expected:\n%s\nshown:\n%s" % (
+                status, "\n".join("  | " + line for line in expected), console.show()))
+        written = sorted(os.listdir(folder))
+        if written != sorted(name.encode("utf-8") for name in (typed, look_alike)):
+            raise Failure("files %r after a refused name" % written)
+    finally:
+        shutil.rmtree(directory)
+
+
+def ansi_code_page(locale):
+    """The ANSI code page that Wine gives the locale."""
+    return "cp932" if locale.startswith("ja_JP") else "cp1252"
+
+
+def checker_lines(name, missing):
+    return [
+        "%s: loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry" % name,
+        "halvornobjcheck: %s: File not found" % missing,
+    ]
+
+
+def run_checker(case, locales):
+    """The checker on `case.name` and on a name of no file, first on the
+    console, then redirected to files from the same console."""
+    object_file, _, _ = expected_files()
+    missing = "absent-" + case.name
+    directory = tempfile.mkdtemp(prefix="halvorn-console-")
+    try:
+        folder = directory.encode()
+        with open(os.path.join(folder, case.name.encode("utf-8")), "wb") as f:
+            f.write(object_file)
+        settings = dict(LANG=case.locale, LC_ALL=case.locale)
+        if case.locale != "C.UTF-8":
+            settings["LOCPATH"] = locales
+        chcp = "" if case.code_page is None else "chcp %d >nul & " % case.code_page
+        arguments = "%s %s" % (case.name, missing)
+        for redirected in (False, True):
+            line = chcp + windows_path(CHECKER) + " " + arguments
+            if redirected:
+                line += " >out.txt 2>err.txt"
+            console = Console([WINE_RUN, PREFIX, "cmd", "/c", line], directory, settings)
+            try:
+                status = console.finish()
+            finally:
+                console.stop()
+            if status != 2:
+                raise Failure("the checker's exit status %s, not 2; screen:\n%s" % (status, console.show()))
+            expected = checker_lines(case.name, missing)
+            if not redirected:
+                if console.screen.text() != expected:
+                    raise Failure("the checker's screen differs; expected:\n%s\nshown:\n%s" % (
+                        "\n".join("  | " + line for line in expected), console.show()))
+                continue
+            ansi = ansi_code_page(case.locale)
+            for file, text in (("out.txt", expected[0]), ("err.txt", expected[1])):
+                with open(os.path.join(directory, file), "rb") as f:
+                    written = f.read()
+                wanted = (text + "\r\n").encode(ansi)
+                if written != wanted:
+                    raise Failure("redirected, %s holds %r, not %r" % (file, written, wanted))
+    finally:
+        shutil.rmtree(directory)
+
+
 def build_locales(directory):
     """Locales beyond C.UTF-8 (the one a fresh Debian has), built from the
     sources of Debian's package locales into `directory`."""
@@ -355,9 +449,10 @@ def build_locales(directory):
 
 
 def main():
-    if not os.path.exists(PROGRAM):
-        print("no %s: build the Windows program first" % PROGRAM, file=sys.stderr)
-        return 1
+    for program in (PROGRAM, CHECKER):
+        if not os.path.exists(program):
+            print("no %s: build the Windows programs first" % program, file=sys.stderr)
+            return 1
     locales = tempfile.mkdtemp(prefix="halvorn-locales-")
     failed = 0
     try:
@@ -367,12 +462,20 @@ def main():
             print("FAILED: %s" % failure)
             return 1
         for case in CASES:
+            for program, check in (("loader", run), ("checker", run_checker)):
+                try:
+                    check(case, locales)
+                    print("%s, the %s: passed" % (case, program))
+                except Failure as failure:
+                    failed += 1
+                    print("%s, the %s: FAILED: %s" % (case, program, failure))
+        for code_page in (437, 65001):
             try:
-                run(case, locales)
-                print("%s: passed" % case)
+                run_look_alike(code_page)
+                print("C.UTF-8, console code page %d, typed a name with an omega: passed" % code_page)
             except Failure as failure:
                 failed += 1
-                print("%s: FAILED: %s" % (case, failure))
+                print("C.UTF-8, console code page %d, typed a name with an omega: FAILED: %s" % (code_page, failure))
     finally:
         shutil.rmtree(locales)
     return 1 if failed else 0

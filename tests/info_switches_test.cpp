@@ -65,6 +65,23 @@ TEST(InfoSwitches, AnswerWithoutTouchingAnyFile) {
   }
 }
 
+TEST(InfoSwitches, NameTheDocumentsBesideTheProgramWhereTheyAre) {
+  FakePlatform platform;
+  platform.arguments = {"loader", "/?"};
+  platform.extraHelpSwitches = {"/?"};
+  platform.documentsBeside = true;
+  const RunOutcome outcome = runOnFake(platform);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output.substr(0, usageStart().size()), usageStart());
+  // The files of the Windows zip, and how cmd takes an octal address.
+  for (const char* named : {"README.txt", "halvornbinloader.txt", "halvornobjcheck.txt", "object-format.md",
+                            "\"&17\"", "%%", "halvornobjcheck OBJECTFILE"}) {
+    EXPECT_NE(outcome.output.find(named), std::string::npos) << named;
+  }
+  EXPECT_EQ(outcome.output.find("man halvornbinloader"), std::string::npos);
+  expectConsoleLines(outcome.output);
+}
+
 TEST(InfoSwitches, AFileOfThatNameIsLoaded) {
   for (const char* name : {"--help", "--version", "/?"}) {
     SCOPED_TRACE(name);

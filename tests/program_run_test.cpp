@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -93,6 +95,53 @@ TEST(ProgramRun, RefusesAMissingObjectFile) {
     EXPECT_EQ(outcome.output, BANNER + line("No such file"));
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(platform.files.empty());
+  }
+}
+
+// A name that the code page of names cannot hold arrives with "?" in place
+// of what it lacks; "Omega.obj" and "?.obj" stand by for the files that a
+// look-alike or the marked text would name, and neither may be touched.
+TEST(ProgramRun, RefusesANameWithNoExactFormAsMissing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::set<std::size_t> inexact;
+    std::string input;  // typed at the prompt
+    std::string output;  // after the banner
+  };
+  const std::string missing = line("No such file");
+  const Case cases[] = {
+      {"the name", {"loader", "?mega.obj"}, {1}, "", missing},
+      {"the name, with an address", {"loader", "?mega.obj", "$1000"}, {1}, "", missing},
+      {"a name that looks like /? once marked", {"loader", "/?"}, {1}, "", missing},
+      // The range of an exact address is still told first, as for any name.
+      {"the name, with an address out of range", {"loader", "?mega.obj", "65536"}, {1}, "",
+       line("Load address out of range")},
+      {"typed at the prompt", {"loader"}, {}, "\x80mega.obj\r\n", "Filename to load> " + missing},
+      // An address held only as a look-alike is no number, whatever its
+      // text: the default.
+      {"the address", {"loader", "prog.obj", "4096"}, {2}, "",
+       line("Program MAINPROG Loaded ") + createdFor("prog.obj", "2FA3")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.arguments = c.arguments;
+    platform.inexactArguments = c.inexact;
+    platform.extraHelpSwitches = {"/?"};
+    platform.lackedBytes = "\x80";
+    platform.standardInput = c.input;
+    for (const char* name : {"prog.obj", "?mega.obj", "/?", "Omega.obj"}) platform.files[name] = EXAMPLE;
+    const std::map<std::string, std::string> before = platform.files;
+    const RunOutcome outcome = runOnFake(platform);
+    EXPECT_EQ(outcome.output, BANNER + c.output);
+    EXPECT_EQ(outcome.error, "");
+    const bool loaded = c.inexact.count(2) != 0;
+    EXPECT_EQ(outcome.status, loaded ? 0 : 1);
+    if (!loaded) {
+      EXPECT_EQ(platform.files, before);
+      for (const CallRecord& call : platform.calls) EXPECT_NE(call.call, Call::OpenForReading);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "checker/checker_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "run/load_address.h"
@@ -59,14 +60,20 @@ std::string conflict(const CheckerOptions& options) {
 
 }  // namespace
 
-CheckerOptions parseCheckerOptions(std::span<const std::string> arguments) {
+CheckerOptions parseCheckerOptions(std::span<const std::string> arguments,
+                                   std::span<const std::string_view> otherHelpSwitches) {
   CheckerOptions options;
   options.loadAddress = DEFAULTKIM;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size() && options.usageError.empty(); ++i) {
     const std::string& argument = arguments[i];
-    if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+    const bool otherHelp =
+        std::find(otherHelpSwitches.begin(), otherHelpSwitches.end(), argument) != otherHelpSwitches.end();
+    if (!optionsEnded && otherHelp) {
+      if (options.action == Action::CHECK) options.action = Action::HELP;
+    } else if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
       options.files.push_back(argument);
+      options.fileArguments.push_back(i);
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "--version") {

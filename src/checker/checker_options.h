@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,14 @@ struct CheckerOptions {
   bool records = false;  // the text report explains every record, not only the diagnostics
   Silenced silenced;     // the warnings not to give, in the reports and the server alike
   std::vector<std::string> files;
+  std::vector<std::size_t> fileArguments;  // for each of `files`, its place among the arguments
   // Not empty when the command line is refused: why.
   std::string usageError;
 };
 
 // The options of `arguments`, the program's own name not included.
-CheckerOptions parseCheckerOptions(std::span<const std::string> arguments);
+// `otherHelpSwitches` ask for the help as --help does ("/?" on Windows).
+CheckerOptions parseCheckerOptions(std::span<const std::string> arguments,
+                                   std::span<const std::string_view> otherHelpSwitches = {});
 
 }  // namespace halvorn::checker

@@ -39,7 +39,7 @@ class CheckerPlatform final : public Platform {
   // read's code tells what happened.
   IoResult writeStandardError(std::string_view bytes) override { return {bytes.size(), 0}; }
   IoResult readStandardInput(char*, std::size_t) override { return {0, 0}; }
-  std::string consoleInputToAnsi(std::string_view typed) override { return native_.consoleInputToAnsi(typed); }
+  HeldName consoleInputToAnsi(std::string_view typed) override { return native_.consoleInputToAnsi(typed); }
   std::string ansiToConsoleOutput(std::string_view name) override { return native_.ansiToConsoleOutput(name); }
   // The object file is open already; the output files are never made.
   bool fileExists(const std::string&) override { return true; }

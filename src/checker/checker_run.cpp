@@ -50,38 +50,135 @@ constexpr std::string_view HELP =
     "would refuse at least one, 2 on a usage error or a file that cannot be\n"
     "read.\n";
 
-// Messages for standard error; one that cannot be written is lost.
-void tell(Platform& platform, std::string_view message) { (void)platform.writeStandardError(message); }
+// Where to read further where the documents are files beside the program
+// (the Windows zip); "*" and "?" are expanded there by the checker itself.
+constexpr std::string_view BESIDEPROGRAM =
+    "\n"
+    "/? is --help. A name holding * or ? outside quotes is expanded to the\n"
+    "files it matches, in sorted order. Beside the program: halvornobjcheck.txt,\n"
+    "this manual; README.txt, both programs in cmd; object-format.md, the object\n"
+    "file format.\n";
 
-std::string systemReason(SystemCode code) { return errorMessageFor(errorNumberFor(code)); }
+// `text` with every "\n" made the line end of this system's text.
+std::string withLineEnds(std::string_view text, std::string_view lineEnd) {
+  std::string ended;
+  for (const char c : text) {
+    if (c == '\n') {
+      ended += lineEnd;
+    } else {
+      ended += c;
+    }
+  }
+  return ended;
+}
+
+// A message for standard error, its names shown as the console shows them;
+// one that cannot be written is lost.
+void tell(Platform& platform, std::string_view message) {
+  (void)platform.writeStandardError(withLineEnds(platform.ansiToConsoleError(message), platform.textLineEnd()));
+}
+
+// The loader's form for a number that it has no words for.
+constexpr std::string_view WORDLESS = "Unknown Run-Time error";
+
+// Why a file operation failed: the loader's words, or where it has none, the
+// system's own.
+std::string systemReason(Platform& platform, SystemCode code) {
+  std::string reason = errorMessageFor(errorNumberFor(code));
+  if (reason.starts_with(WORDLESS)) {
+    std::string words = platform.systemMessage(code);
+    if (!words.empty()) return words;
+  }
+  return reason;
+}
+
+constexpr std::string_view NOEXACTNAME = "its name cannot be written in the ANSI code page";
+
+class FileChecks {
+ public:
+  // `sarif`: the SARIF log, which names every file not checked too; or null.
+  FileChecks(Platform& platform, const CheckerOptions& options, OutputBuffer& out, Report& report,
+             SarifReport* sarif)
+      : platform_(platform),
+        options_(options),
+        out_(out),
+        report_(report),
+        sarif_(sarif),
+        checker_(platform, options.silenced) {}
+
+  // Checks every file the command line names, expanding patterns; the status.
+  int checkAll() {
+    for (std::size_t i = 0; i < options_.files.size(); ++i) {
+      const std::string& file = options_.files[i];
+      // The arguments parsed came after the program's own name.
+      const std::size_t argument = options_.fileArguments[i] + 1;
+      if (!platform_.argumentIsExact(argument)) {
+        refuse(file, NOEXACTNAME);
+      } else if (platform_.argumentIsPattern(argument)) {
+        checkMatches(file);
+      } else {
+        check(file);
+      }
+    }
+    return status_;
+  }
+
+ private:
+  void checkMatches(const std::string& pattern) {
+    const PatternMatches matches = platform_.matchingFiles(pattern);
+    if (matches.code != 0) return refuse(pattern, systemReason(platform_, matches.code));
+    if (matches.names.empty()) return refuse(pattern, "no file matches");
+    for (const HeldName& name : matches.names) {
+      if (name.exact) {
+        check(name.text);
+      } else {
+        refuse(name.text, NOEXACTNAME);
+      }
+    }
+  }
+
+  void check(const std::string& file) {
+    const CheckOutcome outcome = checker_.check(file, options_.loadAddress, report_);
+    if (outcome.verdict == Verdict::UNREADABLE) {
+      refuse(file, systemReason(platform_, outcome.failure));
+    } else if (outcome.verdict == Verdict::REFUSED) {
+      status_ = std::max(status_, EXITSOMEREFUSED);
+    }
+  }
+
+  // A file not checked: why, on standard error.
+  void refuse(const std::string& file, std::string_view why) {
+    out_.flush();  // so that the message follows what was said before
+    tell(platform_, std::string(PROGRAM) + ": " + file + ": " + std::string(why) + "\n");
+    if (sarif_ != nullptr) sarif_->unreadable(file, why);
+    status_ = EXITTROUBLE;
+  }
+
+  Platform& platform_;
+  const CheckerOptions& options_;
+  OutputBuffer& out_;
+  Report& report_;
+  SarifReport* sarif_;
+  ObjectChecker checker_;
+  int status_ = EXITALLLOAD;
+};
 
 int checkFiles(Platform& platform, const CheckerOptions& options) {
   OutputBuffer out(platform);
-  TextReport text(out, options.records);
+  TextReport text(out, options.records, platform);
   JsonReport json(out);
   SarifReport sarif(out, platform.pathSeparators());
   Report& report = options.sarif ? static_cast<Report&>(sarif) : options.json ? static_cast<Report&>(json) : text;
-  ObjectChecker checker(platform, options.silenced);
-  int status = EXITALLLOAD;
+  FileChecks checks(platform, options, out, report, options.sarif ? &sarif : nullptr);
   try {
-    for (const std::string& file : options.files) {
-      const CheckOutcome outcome = checker.check(file, options.loadAddress, report);
-      if (outcome.verdict == Verdict::UNREADABLE) {
-        out.flush();  // so that the message follows what was said of the file
-        tell(platform, std::string(PROGRAM) + ": " + file + ": " + systemReason(outcome.failure) + "\n");
-        if (options.sarif) sarif.unreadable(file, systemReason(outcome.failure));
-        status = EXITTROUBLE;
-      } else if (outcome.verdict == Verdict::REFUSED) {
-        status = std::max(status, EXITSOMEREFUSED);
-      }
-    }
+    const int status = checks.checkAll();
     if (options.sarif) sarif.finish();
     out.flush();
+    return status;
   } catch (const OutputFailure& failure) {
-    tell(platform, std::string(PROGRAM) + ": standard output: " + systemReason(failure.code) + "\n");
+    tell(platform, std::string(PROGRAM) + ": standard output: " + systemReason(platform, failure.code) + "\n");
     return EXITTROUBLE;
   }
-  return status;
 }
 
 }  // namespace
@@ -90,7 +187,7 @@ int runChecker(Platform& platform, LanguageServerEntry languageServer) {
   const std::vector<std::string> commandLine = platform.commandLine();
   const std::span<const std::string> arguments =
       commandLine.empty() ? std::span<const std::string>() : std::span(commandLine).subspan(1);
-  const CheckerOptions options = parseCheckerOptions(arguments);
+  const CheckerOptions options = parseCheckerOptions(arguments, platform.otherHelpSwitches());
   if (!options.usageError.empty()) {
     tell(platform, std::string(PROGRAM) + ": " + options.usageError + "\n" + std::string(USAGE));
     return EXITTROUBLE;
@@ -101,11 +198,12 @@ int runChecker(Platform& platform, LanguageServerEntry languageServer) {
     return EXITTROUBLE;
   }
   if (options.action != Action::CHECK) {
-    const std::string text = options.action == Action::HELP ? std::string(USAGE) + std::string(HELP)
-                                                             : std::string(PROGRAM) + " " + HALVORN_VERSION + "\n";
+    std::string text = options.action == Action::HELP ? std::string(USAGE) + std::string(HELP)
+                                                       : std::string(PROGRAM) + " " + HALVORN_VERSION + "\n";
+    if (options.action == Action::HELP && platform.documentsBesideProgram()) text += BESIDEPROGRAM;
     OutputBuffer out(platform);
     try {
-      out.write(text);
+      out.write(withLineEnds(text, platform.textLineEnd()));
       out.flush();
     } catch (const OutputFailure&) {
       return EXITTROUBLE;

@@ -29,7 +29,7 @@ class MemoryPlatform final : public Platform {
   IoResult writeStandardError(std::string_view bytes) override { return {bytes.size(), 0}; }
   IoResult readStandardInput(char* buffer, std::size_t size) override { return take(buffer, size); }
   // Names are bytes, printed as they were given.
-  std::string consoleInputToAnsi(std::string_view typed) override { return std::string(typed); }
+  HeldName consoleInputToAnsi(std::string_view typed) override { return {std::string(typed)}; }
   std::string ansiToConsoleOutput(std::string_view name) override { return std::string(name); }
   bool fileExists(const std::string&) override { return true; }
   OpenResult openForReading(const std::string&) override { return {OBJECTHANDLE, 0}; }

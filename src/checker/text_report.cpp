@@ -6,7 +6,7 @@
 namespace halvorn::checker {
 
 void TextReport::begin(std::string_view file, std::int32_t) {
-  file_.assign(file);
+  file_ = platform_.ansiToConsoleOutput(file);
 }
 
 void TextReport::startLine(std::int32_t line, std::int32_t column) {
@@ -24,7 +24,7 @@ void TextReport::startLine(std::int32_t line, std::int32_t column) {
 }
 
 void TextReport::finishLine() {
-  line_ += '\n';
+  line_ += platform_.textLineEnd();
   out_.write(line_);
 }
 

@@ -2,7 +2,7 @@
 //   FILE:LINE:COLUMN: error: why a record fails [name]
 //   FILE:LINE:COLUMN: warning: what the loader passes over [name]
 //   FILE:LINE: what a record holds              (with --records only)
-// and one summary line per file.
+// and one summary line per file, each ended as text lines are on this system.
 #pragma once
 
 #include <string>
@@ -10,13 +10,16 @@
 #include "checker/diagnostic_names.h"
 #include "checker/output_buffer.h"
 #include "checker/report.h"
+#include "platform/platform.h"
 
 namespace halvorn::checker {
 
 class TextReport final : public Report {
  public:
   // `records`: every record's explanation too, not only the diagnostics.
-  TextReport(OutputBuffer& out, bool records) : out_(out), records_(records) {}
+  // `platform` tells the line end and how the console shows a name.
+  TextReport(OutputBuffer& out, bool records, Platform& platform)
+      : out_(out), records_(records), platform_(platform) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
@@ -32,6 +35,7 @@ class TextReport final : public Report {
 
   OutputBuffer& out_;
   bool records_;
+  Platform& platform_;
   std::string file_;
   std::string line_;
 };

@@ -31,6 +31,23 @@ struct OpenResult {
   SystemCode code = 0;
 };
 
+// A name in the code page that names are held in. It is not exact when the
+// text it came from holds a character that the code page lacks: `text` then
+// has "?" in its place (never a look-alike: a Greek omega never becomes O),
+// and must not be taken as any file's name.
+struct HeldName {
+  std::string text;
+  bool exact = true;
+};
+
+// The files that a pattern of names matches, sorted, each with the pattern's
+// directory part before it; none when nothing matches. `code` tells why the
+// directory could not be listed.
+struct PatternMatches {
+  std::vector<HeldName> names;
+  SystemCode code = 0;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -38,6 +55,26 @@ class Platform {
   // The program's own name followed by its arguments; empty when the command
   // line holds nothing at all.
   virtual std::vector<std::string> commandLine() = 0;
+  // False when argument `index` of commandLine() is not exact (see
+  // HeldName); the program's own name (index 0) is never asked about. Names
+  // are the bytes given on POSIX, so every argument is exact there.
+  virtual bool argumentIsExact(std::size_t index) const {
+    (void)index;
+    return true;
+  }
+  // True when argument `index` holds "*" or "?" outside quotes, on a system
+  // whose programs expand such patterns themselves (Windows); on POSIX the
+  // shell has done that.
+  virtual bool argumentIsPattern(std::size_t index) const {
+    (void)index;
+    return false;
+  }
+  // The files (not directories) whose names `pattern` matches in its
+  // directory, "*" any run of characters, "?" any one.
+  virtual PatternMatches matchingFiles(const std::string& pattern) {
+    (void)pattern;
+    return {};
+  }
 
   // Characters that end a directory part of a file name ("/" on POSIX).
   virtual std::string_view pathSeparators() const = 0;
@@ -48,6 +85,13 @@ class Platform {
   // held in; the byte after one belongs to the same character, even if it
   // is that of a separator. None on POSIX, where names are plain bytes.
   virtual std::string_view leadBytes() const = 0;
+  // The line end of text that other programs of this system read: LF on
+  // POSIX, CR LF on Windows. The loader's own console lines end in CR LF
+  // everywhere; the checker's lines end in this.
+  virtual std::string_view textLineEnd() const { return "\n"; }
+  // True where the programs' documents are files beside the program (the
+  // Windows zip), not manual pages that the system finds.
+  virtual bool documentsBesideProgram() const { return false; }
 
   // One write call to standard output; `count` may fall short of the size.
   virtual IoResult writeStandardOutput(std::string_view bytes) = 0;
@@ -56,10 +100,21 @@ class Platform {
   // One read call from standard input; a count of 0 means its end.
   virtual IoResult readStandardInput(char* buffer, std::size_t size) = 0;
   // A name typed at the console, taken from the console's input code page
-  // into the system's ANSI code page.
-  virtual std::string consoleInputToAnsi(std::string_view typed) = 0;
+  // into the system's ANSI code page; not exact when the ANSI code page
+  // cannot hold it.
+  virtual HeldName consoleInputToAnsi(std::string_view typed) = 0;
   // A name in the ANSI code page, converted for echoing on the console.
   virtual std::string ansiToConsoleOutput(std::string_view name) = 0;
+  // Text in the ANSI code page, converted for standard error when that is
+  // the console.
+  virtual std::string ansiToConsoleError(std::string_view text) { return std::string(text); }
+  // The system's own words for `code`, in the ANSI code page, without a
+  // final full stop or line end; empty where it has none (POSIX, whose codes
+  // are translations).
+  virtual std::string systemMessage(SystemCode code) {
+    (void)code;
+    return {};
+  }
 
   // True when `name` denotes an existing entry that is not a directory.
   virtual bool fileExists(const std::string& name) = 0;

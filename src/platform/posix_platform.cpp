@@ -66,7 +66,7 @@ class PosixPlatform final : public Platform {
     return readOnce(STDIN_FILENO, buffer, size);
   }
   // Names and console text are bytes in the user's encoding on both sides.
-  std::string consoleInputToAnsi(std::string_view typed) override { return std::string(typed); }
+  HeldName consoleInputToAnsi(std::string_view typed) override { return {std::string(typed)}; }
   std::string ansiToConsoleOutput(std::string_view name) override { return std::string(name); }
 
   bool fileExists(const std::string& name) override {

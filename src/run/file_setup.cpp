@@ -1,5 +1,6 @@
 // The command line (or the prompt), the load address, and the three files.
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "run/base_name.h"
@@ -8,43 +9,57 @@
 
 namespace halvorn {
 
+namespace {
+
+// A build script must not go on with a stale image.
+[[noreturn]] void refuseMissingFile(LoaderState& state) {
+  state.WRITELINE({"No such file"});
+  throw ProgramEnd{EXITREFUSED};
+}
+
+}  // namespace
+
 void LoaderState::OPENFILES() {
   Routine routine(*this, "OPENFILES");
   const std::vector<std::string> arguments = OS.commandLine();
   // The program's own name is not counted; a command line without even
   // that name counts as -1 arguments.
   const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(arguments.size()) - 1;
+  // A name that the code page of names cannot hold exactly is no file's
+  // name: the file that its look-alike would name is never touched.
+  bool exactName = true;
   if (count != 0) {
     FILENAME = count > 0 ? arguments[1] : std::string();
+    exactName = count < 0 || OS.argumentIsExact(1);
   } else {
     WRITETEXT("Filename to load> ");
-    FILENAME = READNAME();
+    HeldName typed = OS.consoleInputToAnsi(READNAME());
+    FILENAME = std::move(typed.text);
+    exactName = typed.exact;
   }
   // The argument is a file name first: only a switch that names no file
   // asks about the program itself.
-  if (count == 1 && ISINFOSWITCH(FILENAME) && !OS.fileExists(FILENAME)) {
+  if (count == 1 && exactName && ISINFOSWITCH(FILENAME) && !OS.fileExists(FILENAME)) {
     if (FILENAME == "--version") SHOWVERSION();
     SHOWUSAGE();
   }
 
-  // The address is read only when it is the one argument after the name.
+  // The address is read only when it is the one argument after the name,
+  // and only when held exactly: a look-alike of digits is no number.
   LDADDR = DEFAULTKIM;
-  if (count == 2) {
+  if (count == 2 && OS.argumentIsExact(2)) {
     LDADDR = parseLoadAddress(arguments[2]).value_or(DEFAULTKIM);
     if (LDADDR < 0 || LDADDR > MAXSTORE) {
       WRITELINE({"Load address out of range"});
       throw ProgramEnd{EXITREFUSED};
     }
   }
+  if (!exactName) refuseMissingFile(*this);
   OPENNAMEDFILES();
 }
 
 void LoaderState::OPENNAMEDFILES() {
-  if (!OS.fileExists(FILENAME)) {
-    // A build script must not go on with a stale image.
-    WRITELINE({"No such file"});
-    throw ProgramEnd{EXITREFUSED};
-  }
+  if (!OS.fileExists(FILENAME)) refuseMissingFile(*this);
   const OpenResult object = OS.openForReading(FILENAME);
   if (object.code != 0) SYSTEMERROR(object.code);
   OBJECTFILE = object.handle;
@@ -80,7 +95,7 @@ std::string LoaderState::READNAME() {
     typed += text.substr(0, end);
     if (end != std::string_view::npos) break;
   }
-  return OS.consoleInputToAnsi(typed);
+  return typed;
 }
 
 }  // namespace halvorn

@@ -20,9 +20,22 @@ constexpr std::string_view USAGE[] = {
     "Exit status: 0 loaded; 1 a record failed its check, no such file, or a load",
     "address out of range; 217 an input or output operation failed (the report",
     "is on standard error).",
-    "Manual page: man halvornbinloader. The object file format: object-format.md",
-    "(on Windows, README.md and object-format.md are beside the program).",
+};
+
+// Where to read further, on a system that finds manual pages.
+constexpr std::string_view MANUALPAGES[] = {
+    "Manual page: man halvornbinloader. The object file format: object-format.md.",
     "halvornobjcheck OBJECTFILE explains every fault of a file the loader refuses.",
+};
+
+// The same where the documents are files beside the program (the Windows
+// zip), with the two characters of an address that cmd takes for its own.
+constexpr std::string_view BESIDEPROGRAM[] = {
+    "In cmd, quote an octal address (\"&17\"); in a batch file write %% for %.",
+    "Beside the program: README.txt (start here, and quoting in cmd), the manual",
+    "halvornbinloader.txt, the object file format object-format.md, examples\\.",
+    "halvornobjcheck OBJECTFILE explains every fault of a file the loader refuses;",
+    "its manual is halvornobjcheck.txt.",
 };
 
 }  // namespace
@@ -36,6 +49,11 @@ bool LoaderState::ISINFOSWITCH(const std::string& argument) const {
 void LoaderState::SHOWUSAGE() {
   Routine routine(*this, "SHOWUSAGE");
   for (std::string_view text : USAGE) WRITELINE({text});
+  if (OS.documentsBesideProgram()) {
+    for (std::string_view text : BESIDEPROGRAM) WRITELINE({text});
+  } else {
+    for (std::string_view text : MANUALPAGES) WRITELINE({text});
+  }
   throw ProgramEnd{EXITANSWERED};
 }
 

@@ -93,8 +93,8 @@ TEST_F(CheckerProcess, NamesAFileItCannotReadAndGoesOn) {
   writeFile("prog.obj", readBytes(EXAMPLES / "prog.obj"));
   const ProcessResult result = runLoader(directory(), {"missing.obj", "prog.obj"}, checkerProgram());
   EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.error, "halvornobjcheck: missing.obj: File not found\n");
-  EXPECT_TRUE(result.output.ends_with("prog.obj: loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry\n"))
+  EXPECT_EQ(result.error, textLines("halvornobjcheck: missing.obj: File not found\n"));
+  EXPECT_TRUE(result.output.ends_with(textLines("prog.obj: loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry\n")))
       << result.output;
 }
 
@@ -103,7 +103,8 @@ TEST_F(CheckerProcess, ReadsStandardInput) {
   options.input = readBytes(EXAMPLES / "bad-checksum.obj");
   const ProcessResult result = runLoader(directory(), {"-"}, options);
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.output.find("-:4:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"), std::string::npos)
+  EXPECT_NE(result.output.find(textLines("-:4:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n")),
+            std::string::npos)
       << result.output;
 }
 

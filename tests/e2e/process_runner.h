@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halvorn::testing {
@@ -23,12 +24,19 @@ struct ProcessOptions {
   // after the program's name and one blank, passed as it stands in place of
   // `arguments`.
   std::optional<std::string> commandTail;
+  // Windows only: the same in UTF-16, as a Unicode program such as a shell
+  // or Explorer passes it, with characters that the ANSI code page lacks.
+  std::optional<std::wstring> wideCommandTail;
   // POSIX only: standard descriptors (0, 1, 2) closed in the program, as a
   // shell's <&- and 2>&- close them.
   std::vector<int> closedDescriptors;
   // Another program than the loader, for example the object file checker.
   std::optional<std::string> program;
 };
+
+// `text` with each "\n" made the line end of text on this system, as the
+// checker ends its text lines: LF on POSIX, CR LF on Windows.
+std::string textLines(std::string_view text);
 
 // Runs the loader (or `options.program`) in `directory` with `arguments`
 // after its own name.

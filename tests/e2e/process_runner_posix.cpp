@@ -47,9 +47,21 @@ class ScratchFile {
 
 }  // namespace
 
+std::string textLines(std::string_view text) {
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') {
+      lines += "\n";
+    } else {
+      lines += c;
+    }
+  }
+  return lines;
+}
+
 ProcessResult runLoader(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                         const ProcessOptions& options) {
-  if (options.commandTail) {
+  if (options.commandTail || options.wideCommandTail) {
     throw std::logic_error("POSIX passes arguments, not a command line");
   }
   ScratchFile input;

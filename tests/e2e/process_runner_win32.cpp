@@ -113,6 +113,18 @@ class ScratchFile {
 
 }  // namespace
 
+std::string textLines(std::string_view text) {
+  std::string lines;
+  for (const char c : text) {
+    if (c == '\n') {
+      lines += "\r\n";
+    } else {
+      lines += c;
+    }
+  }
+  return lines;
+}
+
 ProcessResult runLoader(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                         const ProcessOptions& options) {
   if (!options.closedDescriptors.empty()) {
@@ -157,6 +169,7 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
     for (const std::string& argument : arguments) line.append(" ").append(quoted(argument));
   }
   std::wstring commandLine = widen(line);
+  if (options.wideCommandTail) commandLine.append(L" ").append(*options.wideCommandTail);
   const std::wstring workingDirectory = directory.wstring();
 
   PROCESS_INFORMATION started{};

@@ -3,6 +3,12 @@
 // letters and both slashes, and names are held in the ANSI code page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+
 #include "platform/windows_api.h"
 #include "process_runner.h"
 #include "record_builders.h"
@@ -227,6 +233,182 @@ TEST_F(WindowsCodePage, EchoesANameInTheAnsiCodePage) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output, BANNER + "Filename to load> " + LOADED + createdFor(name, "2FA3"));
   EXPECT_TRUE(std::filesystem::exists(directory() / L"caf\u00E9.bin"));
+}
+
+// Names typed in a Unicode program (a shell, Explorer) that the ANSI code
+// page cannot hold: the system's best-fit mapping would make the Greek
+// omega of "\u03A9mega.obj" an O and so name "Omega.obj", another file.
+// A high surrogate with no low one after it: no character at all.
+const std::wstring UNPAIRED(1, static_cast<wchar_t>(0xD800));
+
+class WindowsBestFit : public ScratchDirectoryTest {
+ protected:
+  void SetUp() override {
+    ScratchDirectoryTest::SetUp();
+    BOOL usedDefault = FALSE;
+    char ansi[4];
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"\u03A9", 1, ansi, sizeof ansi, nullptr,
+                                           GetACP() == CP_UTF8 ? nullptr : &usedDefault);
+    if (GetACP() == CP_UTF8 || (length > 0 && !usedDefault)) {
+      GTEST_SKIP() << "the ANSI code page " << GetACP() << " holds an omega";
+    }
+    std::ofstream(directory() / L"\u03A9mega.obj", std::ios::binary) << EXAMPLE;
+    writeFile("Omega.obj", EXAMPLE);
+    writeFile("prog.obj", EXAMPLE);
+  }
+
+  ProcessResult runWide(const std::wstring& tail, const std::optional<std::string>& program = std::nullopt) {
+    ProcessOptions options;
+    options.wideCommandTail = tail;
+    options.program = program;
+    return runLoader(directory(), {}, options);
+  }
+
+  // The files the directory holds, by their UTF-16 names.
+  std::set<std::wstring> files() const {
+    std::set<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory())) {
+      names.insert(entry.path().filename().wstring());
+    }
+    return names;
+  }
+};
+
+TEST_F(WindowsBestFit, TheLoaderLoadsNoLookAlike) {
+  const std::set<std::wstring> before = files();
+  struct Case {
+    std::wstring tail;
+    const char* why;
+  };
+  const Case cases[] = {
+      {L"\u03A9mega.obj", "an omega is no O"},
+      {L"\"\u03A9mega.obj\" 4096", "with an address"},
+      {UNPAIRED + L"mega.obj", "an unpaired surrogate"},
+      {L"/\u03A9", "no /? once its omega is lost"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const ProcessResult result = runWide(c.tail);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, BANNER + line("No such file"));
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(files(), before) << "nothing created";
+  }
+  // The look-alike itself, typed as it is, still loads.
+  const ProcessResult result = runWide(L"Omega.obj");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, BANNER + LOADED + createdFor("Omega.obj", "2FA3"));
+}
+
+TEST_F(WindowsBestFit, AnAddressOfLookAlikeDigitsIsNoNumber) {
+  // Full-width digits, which best fit would make 1000.
+  const ProcessResult result = runWide(L"prog.obj \uFF11\uFF10\uFF10\uFF10");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, BANNER + LOADED + createdFor("prog.obj", "2FA3"));
+}
+
+TEST_F(WindowsBestFit, TheCheckerNamesTheFileAndGoesOn) {
+  const std::set<std::wstring> before = files();
+  const ProcessResult result = runWide(L"\u03A9mega.obj Omega.obj " + UNPAIRED + L".obj", HALVORN_CHECKER_PATH);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.error,
+            "halvornobjcheck: ?mega.obj: its name cannot be written in the ANSI code page\r\n"
+            "halvornobjcheck: ?.obj: its name cannot be written in the ANSI code page\r\n");
+  EXPECT_EQ(result.output, "Omega.obj: loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry\r\n");
+  EXPECT_EQ(files(), before);
+}
+
+// The checker as a console program of cmd: CR LF, "/?", patterns it
+// expands itself, and words for every system code.
+class WindowsChecker : public ScratchDirectoryTest {
+ protected:
+  ProcessResult check(const std::string& tail) {
+    ProcessOptions options;
+    options.program = HALVORN_CHECKER_PATH;
+    options.commandTail = tail;
+    return runLoader(directory(), {}, options);
+  }
+};
+
+std::string loads(const std::string& name) {
+  return name + ": loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry\r\n";
+}
+
+TEST_F(WindowsChecker, TakesSlashQuestionMarkForHelpInCrLfLines) {
+  const ProcessResult result = check("/?");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json] [--records]\r\n"))
+      << result.output;
+  EXPECT_NE(result.output.find("Beside the program: halvornobjcheck.txt,\r\n"), std::string::npos) << result.output;
+  std::size_t lineFeeds = 0;
+  for (std::size_t at = result.output.find('\n'); at != std::string::npos; at = result.output.find('\n', at + 1)) {
+    ++lineFeeds;
+    EXPECT_EQ(result.output[at - 1], '\r') << "at " << at;
+  }
+  EXPECT_GT(lineFeeds, 10u);
+}
+
+// The system's own words for `code`, as the checker is to give them.
+std::string systemWords(DWORD code) {
+  char words[512] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, words,
+                                sizeof words, nullptr);
+  while (length > 0 && (words[length - 1] == '\r' || words[length - 1] == '\n' || words[length - 1] == ' ' ||
+                        words[length - 1] == '.')) {
+    --length;
+  }
+  return std::string(words, length);
+}
+
+TEST_F(WindowsChecker, ExpandsUnquotedPatternsInSortedOrder) {
+  for (const char* name : {"b.obj", "A.obj", "c.OBJ", "prog.obj", "sub/x.obj"}) {
+    std::filesystem::create_directories((directory() / name).parent_path());
+    writeFile(name, EXAMPLE);
+  }
+  writeFile("notes.txt", "");
+  std::filesystem::create_directories(directory() / "dir.obj");
+  std::filesystem::create_directories(directory() / "sub" / "inner");
+  struct Case {
+    const char* tail;
+    std::string output;
+    std::string error;  // none: status 0, else 2
+  };
+  const Case cases[] = {
+      // Letters of either case sort alike; the directory dir.obj is no file.
+      {"*.obj", loads("A.obj") + loads("b.obj") + loads("c.OBJ") + loads("prog.obj"), ""},
+      {"pr?g.obj", loads("prog.obj"), ""},
+      // The directory part as it was written, either slash.
+      {"sub\\*.obj sub/?.obj", loads("sub\\x.obj") + loads("sub/x.obj"), ""},
+      {"dir* sub\\in*", "",
+       "halvornobjcheck: dir*: no file matches\r\nhalvornobjcheck: sub\\in*: no file matches\r\n"},
+      {"none*.obj nowhere\\*.obj prog.obj", loads("prog.obj"),
+       "halvornobjcheck: none*.obj: no file matches\r\nhalvornobjcheck: nowhere\\*.obj: no file matches\r\n"},
+      // In quotes a pattern is a name, which no file can carry: the
+      // system's words, where the loader's table has none.
+      {"\"pr?g.obj\"", "", "halvornobjcheck: pr?g.obj: " + systemWords(ERROR_INVALID_NAME) + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const ProcessResult result = check(c.tail);
+    EXPECT_EQ(result.status, c.error.empty() ? 0 : 2);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.error, c.error);
+  }
+  EXPECT_NE(systemWords(ERROR_INVALID_NAME), "");
+}
+
+TEST_F(WindowsChecker, ExpandsAPatternOfHundredsOfFiles) {
+  std::filesystem::create_directory(directory() / "many");
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string number = std::to_string(1000 + i).substr(1);
+    writeFile("many/f" + number + ".obj", EXAMPLE);
+    expected += loads("many\\f" + number + ".obj");
+  }
+  const ProcessResult result = check("many\\*.obj");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, expected);
+  EXPECT_EQ(result.error, "");
 }
 
 }  // namespace

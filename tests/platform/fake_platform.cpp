@@ -11,7 +11,50 @@ constexpr SystemCode ACCESSDENIED = 5;
 constexpr SystemCode FILENOTFOUND = 2;
 constexpr SystemCode INVALIDHANDLE = 6;
 
+// True when `name` matches `pattern`: "*" any run of bytes, "?" any one.
+bool matches(std::string_view name, std::string_view pattern) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+      if (matches(name.substr(skip), pattern.substr(1))) return true;
+    }
+    return false;
+  }
+  if (name.empty() || (pattern[0] != '?' && pattern[0] != name[0])) return false;
+  return matches(name.substr(1), pattern.substr(1));
+}
+
 }  // namespace
+
+HeldName FakePlatform::held(std::string_view text) const {
+  HeldName name{std::string(text)};
+  for (char& c : name.text) {
+    if (lackedBytes.find(c) == std::string::npos) continue;
+    c = '?';
+    name.exact = false;
+  }
+  return name;
+}
+
+// The files of the map in the pattern's directory, in byte order as the map
+// keeps them; directories are only in `directories`, never matched.
+PatternMatches FakePlatform::matchingFiles(const std::string& pattern) {
+  const std::size_t cut = pattern.find_last_of(separators);
+  const std::size_t start = cut == std::string::npos ? 0 : cut + 1;
+  const std::string_view folder = std::string_view(pattern).substr(0, start);
+  PatternMatches found;
+  for (const auto& [name, bytes] : files) {
+    const std::string_view candidate(name);
+    if (!candidate.starts_with(folder) || candidate.find_first_of(separators, start) != std::string_view::npos) continue;
+    if (matches(candidate.substr(start), std::string_view(pattern).substr(start))) found.names.push_back(held(name));
+  }
+  return found;
+}
+
+std::string FakePlatform::systemMessage(SystemCode code) {
+  const auto found = systemMessages.find(code);
+  return found == systemMessages.end() ? std::string() : found->second;
+}
 
 std::optional<InjectedFailure> FakePlatform::due(Call call, const std::string& name) {
   calls.push_back({call, name});

@@ -43,14 +43,20 @@ struct FakeExit {
 class FakePlatform final : public Platform {
  public:
   std::vector<std::string> commandLine() override;
+  bool argumentIsExact(std::size_t index) const override { return inexactArguments.count(index) == 0; }
+  bool argumentIsPattern(std::size_t index) const override { return patternArguments.count(index) != 0; }
+  PatternMatches matchingFiles(const std::string& pattern) override;
   std::string_view pathSeparators() const override { return separators; }
   std::span<const std::string_view> otherHelpSwitches() const override { return extraHelpSwitches; }
   std::string_view leadBytes() const override { return leads; }
+  std::string_view textLineEnd() const override { return lineEnd; }
+  bool documentsBesideProgram() const override { return documentsBeside; }
   IoResult writeStandardOutput(std::string_view bytes) override;
   IoResult writeStandardError(std::string_view bytes) override;
   IoResult readStandardInput(char* buffer, std::size_t size) override;
-  std::string consoleInputToAnsi(std::string_view typed) override { return std::string(typed); }
+  HeldName consoleInputToAnsi(std::string_view typed) override { return held(typed); }
   std::string ansiToConsoleOutput(std::string_view name) override { return std::string(name); }
+  std::string systemMessage(SystemCode code) override;
   bool fileExists(const std::string& name) override;
   OpenResult openForReading(const std::string& name) override;
   SystemCode writingRefusal(const std::string& name) override;
@@ -64,6 +70,14 @@ class FakePlatform final : public Platform {
   bool isOpen(const std::string& name) const;
 
   std::vector<std::string> arguments;
+  std::set<std::size_t> inexactArguments;  // by index in `arguments`
+  std::set<std::size_t> patternArguments;  // those holding * or ? outside quotes
+  // Bytes that stand for characters the code page of names lacks: a typed
+  // name or a matched file name holding one is not exact, "?" in its place.
+  std::string lackedBytes;
+  std::string lineEnd = "\n";
+  bool documentsBeside = false;
+  std::map<SystemCode, std::string> systemMessages;
   std::string separators = "/";
   std::vector<std::string_view> extraHelpSwitches;  // what otherHelpSwitches() gives
   std::string leads;  // none: names are plain bytes, as on POSIX
@@ -87,6 +101,8 @@ class FakePlatform final : public Platform {
     bool open = true;
   };
 
+  // `text` as the code page of names holds it.
+  HeldName held(std::string_view text) const;
   // Logs the call, and returns the injected failure for it if one is due.
   std::optional<InjectedFailure> due(Call call, const std::string& name);
   // The result of the call just logged, with the bytes it moved noted.
