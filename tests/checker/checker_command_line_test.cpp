@@ -1,6 +1,7 @@
 // The checker's command line, its files and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +133,42 @@ TEST(CheckerRun, HelpAndVersion) {
   const CheckerOutcome version = checkWith({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, std::string("halvornobjcheck ") + HALVORN_VERSION + "\n");
+}
+
+// The options that the manual page's OPTIONS section gives an entry, as
+// typed ("\\-" made "-").
+std::vector<std::string> manualPageOptions() {
+  std::ifstream page(HALVORN_CHECKER_MAN_PAGE);
+  EXPECT_TRUE(page.is_open()) << HALVORN_CHECKER_MAN_PAGE;
+  std::vector<std::string> options;
+  bool inSection = false;
+  bool entryNext = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.starts_with(".SH")) inSection = line == ".SH OPTIONS";
+    if (!inSection) continue;
+    if (line == ".TP") {
+      entryNext = true;
+      continue;
+    }
+    if (!entryNext) continue;
+    entryNext = false;
+    // ".B \-\-json" or ".BI \-\-no\-warn " name"": the option is the first word.
+    std::string word = line.substr(line.find(' ') + 1);
+    word = word.substr(0, word.find(' '));
+    for (std::size_t at; (at = word.find("\\-")) != std::string::npos;) word.erase(at, 1);
+    options.push_back(word);
+  }
+  return options;
+}
+
+TEST(CheckerRun, HelpListsEveryOptionOfTheManualPage) {
+  const std::vector<std::string> options = manualPageOptions();
+  ASSERT_GE(options.size(), 10u);
+  const std::string help = checkWith({"--help"}).output;
+  for (const std::string& option : options) {
+    // Each in the help's own list of options, at the start of its line.
+    EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option;
+  }
 }
 
 TEST(CheckerRun, TheWorstFileDecidesTheStatus) {
