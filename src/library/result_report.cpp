@@ -7,6 +7,12 @@
 
 namespace halvorn::library {
 
+// The public header cannot include the loader's own: its copies of the
+// loader's limits are held to them here.
+static_assert(DEFAULTLOADADDRESS == DEFAULTKIM);
+static_assert(MAXRECORDBYTES == MAXDATABYTES);
+static_assert(NAMELENGTH == SHLEN);
+
 namespace {
 
 std::optional<std::int32_t> present(std::int32_t value, bool isPresent) {
