@@ -14,13 +14,13 @@ checker=$build/halvornobjcheck
 command -v npm >/dev/null || { echo "npm is needed (apt-get install npm)" >&2; exit 1; }
 
 tools=$build/sarif-validators
-ajv=$tools/node_modules/.bin/ajv
+ajv=$tools/node_modules/ajv/dist/2020.js
 multitool=$tools/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool
 schema=$tools/node_modules/@microsoft/sarif-multitool-linux/sarif-2.1.0.json
-if [ ! -x "$ajv" ] || [ ! -f "$multitool" ]; then
+if [ ! -f "$ajv" ] || [ ! -f "$multitool" ]; then
   mkdir -p "$tools"
   npm install --prefix "$tools" --no-audit --no-fund --save-exact \
-    @microsoft/sarif-multitool@5.7.0 ajv-cli@5.0.0 ajv-formats@3.0.1 >"$tools/npm.log" 2>&1 ||
+    @microsoft/sarif-multitool@5.7.0 ajv@8.20.0 ajv-formats@3.0.1 >"$tools/npm.log" 2>&1 ||
     { cat "$tools/npm.log" >&2; exit 1; }
 fi
 # The package's install script, which npm may not run, makes it executable.
@@ -42,7 +42,20 @@ diagnostics=$(python3 -c 'import json, sys; print(sum(len(json.loads(l)["diagnos
 [ "$results" -gt 0 ] && [ "$results" = "$diagnostics" ] ||
   fail "$results results in the SARIF log, $diagnostics diagnostics in the JSON report"
 
-validate_schema() { "$ajv" validate --spec=draft2020 -c ajv-formats --strict=false -s "$schema" -d "$1"; }
+# The 2.1.0 schema is written in JSON Schema draft 2020-12: the validator's
+# entry for that draft, with the formats the schema names.
+validate_schema() {
+  NODE_PATH="$tools/node_modules" node -e '
+    const fs = require("fs");
+    const ajv = new (require("ajv/dist/2020"))({strict: false});
+    require("ajv-formats")(ajv);
+    const read = (file) => JSON.parse(fs.readFileSync(file, "utf8"));
+    if (!ajv.validate(read(process.argv[1]), read(process.argv[2]))) {
+      console.error(ajv.errorsText());
+      process.exit(1);
+    }
+    console.log(process.argv[2] + " valid");' "$schema" "$1"
+}
 validate_schema "$work/examples.json" || fail "the SARIF log breaks the 2.1.0 schema"
 # The schema check bites: a column kind SARIF does not know is refused.
 sed 's/"columnKind":"unicodeCodePoints"/"columnKind":"bytes"/' "$work/examples.json" >"$work/broken.json"
