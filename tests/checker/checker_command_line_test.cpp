@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checker/checker_options.h"
+#include "checker/checker_outcome.h"
 #include "checker/checker_run.h"
 #include "record_builders.h"
 
@@ -83,25 +84,6 @@ TEST(CheckerOptions, FilesDashAndTheEndOfOptions) {
   EXPECT_EQ(options.files, (std::vector<std::string>{"a.obj", "-", "--json", "-x"}));
   EXPECT_EQ(parsed({"a.obj", "--version", "--help"}).action, Action::VERSION);
   EXPECT_EQ(parsed({"--help", "--loud"}).usageError, "unknown option '--loud'");
-}
-
-struct CheckerOutcome {
-  int status;
-  std::string output;
-  std::string error;
-};
-
-CheckerOutcome checkWith(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& files = {},
-        const std::string& input = "") {
-  FakePlatform platform;
-  platform.arguments = {"halvornobjcheck"};
-  platform.arguments.insert(platform.arguments.end(), arguments.begin(), arguments.end());
-  platform.files = files;
-  platform.standardInput = input;
-  const int status = checker::runChecker(platform);
-  // Nothing is written to any file.
-  EXPECT_EQ(platform.files, files);
-  return {status, platform.standardOutput, platform.standardError};
 }
 
 const std::string BAD = "P104A9008DC6\r\n";

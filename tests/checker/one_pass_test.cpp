@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/checker_outcome.h"
 #include "checker/checker_run.h"
 #include "collected_check.h"
 #include "loader_agreement.h"
@@ -68,20 +69,9 @@ const std::vector<Expected> EVERY_FAULT_DIAGNOSTICS = {
     {"21:1", "warning", "text-after-ctrl-z"},
 };
 
-struct CheckerRun {
-  int status;
-  std::string output;
-  std::string error;
-};
-
-CheckerRun runChecker(std::vector<std::string> options, const std::string& object) {
-  FakePlatform platform;
-  platform.arguments = {"halvornobjcheck"};
-  platform.arguments.insert(platform.arguments.end(), options.begin(), options.end());
-  platform.arguments.push_back("prog.obj");
-  platform.files["prog.obj"] = object;
-  const int status = checker::runChecker(platform);
-  return {status, platform.standardOutput, platform.standardError};
+CheckerOutcome runChecker(std::vector<std::string> options, const std::string& object) {
+  options.push_back("prog.obj");
+  return checkWith(options, {{"prog.obj", object}});
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -94,7 +84,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 TEST(OnePass, EveryFaultOfARefusedFileInTheTextReport) {
-  const CheckerRun run = runChecker({"--load-address", FAULTS_ADDRESS}, EVERY_FAULT);
+  const CheckerOutcome run = runChecker({"--load-address", FAULTS_ADDRESS}, EVERY_FAULT);
   EXPECT_EQ(run.status, 1);
   const std::vector<std::string> lines = linesOf(run.output);
   std::size_t at = 0;
@@ -116,7 +106,7 @@ TEST(OnePass, EveryFaultOfARefusedFileInTheTextReport) {
 }
 
 TEST(OnePass, EveryFaultOfARefusedFileInTheJsonList) {
-  const CheckerRun run = runChecker({"--json", "--load-address", FAULTS_ADDRESS}, EVERY_FAULT);
+  const CheckerOutcome run = runChecker({"--json", "--load-address", FAULTS_ADDRESS}, EVERY_FAULT);
   EXPECT_EQ(run.status, 1);
   const std::size_t list = run.output.find("\"diagnostics\":[");
   ASSERT_NE(list, std::string::npos);
@@ -189,7 +179,7 @@ TEST(OnePass, AStoreExhaustedOnceIsNotListedAgain) {
   // too, and one note counts them; a later checksum fault is still listed.
   const std::string object = codeRecord({1, 2, 3}) + "\r\n" + codeRecord({4}) + "\r\n; comment\r\n" +
                              "P104A9008DC6\r\n" + codeRecord({5}) + "\r\n";
-  const CheckerRun run = runChecker({"--load-address", "$FFD5"}, object);
+  const CheckerOutcome run = runChecker({"--load-address", "$FFD5"}, object);
   EXPECT_EQ(run.output,
             "prog.obj:1: error: store exhausted: the record's bytes end at $FFD7 and leave PC at $FFD8; the loader "
             "keeps the top 40 store positions, $FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n"
@@ -208,7 +198,7 @@ TEST(OnePass, AStoreExhaustedOnceIsNotListedAgain) {
 TEST(OnePass, RecordsInTheTextReportOnlyWhenAskedFor) {
   const std::string object = "P104A9008DC6\r\nP9\r\n";
   EXPECT_EQ(runChecker({}, object).output.find("P1 3 bytes"), std::string::npos);
-  const CheckerRun run = runChecker({"--records"}, object);
+  const CheckerOutcome run = runChecker({"--records"}, object);
   EXPECT_TRUE(run.output.starts_with("prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                                      "prog.obj:1:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"
                                      "prog.obj:2: P9 end record (after the loader stops)\n"))
@@ -217,23 +207,23 @@ TEST(OnePass, RecordsInTheTextReportOnlyWhenAskedFor) {
 
 TEST(SilencedWarnings, ByNameOrAll) {
   const std::string object = "p104A9008DC5\r\nPX\r\n" + codeRecord({1}) + " ; one\r\n";
-  const CheckerRun all = runChecker({}, object);
+  const CheckerOutcome all = runChecker({}, object);
   EXPECT_EQ(all.output,
             "prog.obj:1:1: warning: 'p' in lower case: not a record, passed over [lower-case-p]\n"
             "prog.obj:2:2: warning: no record type PX: passed over [not-a-record-type]\n"
             "prog.obj:3:9: warning: 6 characters after the checksum field ignored [text-after-checksum]\n"
             "prog.obj:3: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"
             "prog.obj: loads: image $2FA3..$2FA4 (2 bytes), 0 procedure entries\n");
-  const CheckerRun some = runChecker({"--no-warn", "lower-case-p", "--no-warn=no-end-record"}, object);
+  const CheckerOutcome some = runChecker({"--no-warn", "lower-case-p", "--no-warn=no-end-record"}, object);
   EXPECT_EQ(some.status, 0);
   EXPECT_EQ(some.output,
             "prog.obj:2:2: warning: no record type PX: passed over [not-a-record-type]\n"
             "prog.obj:3:9: warning: 6 characters after the checksum field ignored [text-after-checksum]\n"
             "prog.obj: loads: image $2FA3..$2FA4 (2 bytes), 0 procedure entries\n");
-  const CheckerRun none = runChecker({"--no-warnings", "--json"}, object);
+  const CheckerOutcome none = runChecker({"--no-warnings", "--json"}, object);
   EXPECT_NE(none.output.find("\"warnings\":[],\"diagnostics\":[],\"loads\":true"), std::string::npos) << none.output;
   // Errors are never silenced.
-  const CheckerRun refused = runChecker({"--no-warnings"}, "P104A9008DC6\r\nPX\r\n");
+  const CheckerOutcome refused = runChecker({"--no-warnings"}, "P104A9008DC6\r\nPX\r\n");
   EXPECT_TRUE(refused.output.starts_with(
       "prog.obj:1:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"
       "prog.obj:1: note: the loader prints"))
@@ -277,13 +267,13 @@ TEST(Mends, BlankLinesAfterTheEndPassOthersDoNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.afterEnd);
-    const CheckerRun run = runChecker({}, "P9\r\n" + c.afterEnd);
+    const CheckerOutcome run = runChecker({}, "P9\r\n" + c.afterEnd);
     EXPECT_EQ(run.output, c.warning + "prog.obj: loads: image $2FA3..$2FA3 (1 byte), 0 procedure entries\n");
   }
 }
 
 TEST(Mends, APFollowedByNoRecordTypeIsWarnedAboutUnlessItIsAWord) {
-  const CheckerRun run = runChecker({}, "PX\r\nP\r\nP-\r\nProgram notes\r\nPZ1\r\nP5\r\nP9\r\n");
+  const CheckerOutcome run = runChecker({}, "PX\r\nP\r\nP-\r\nProgram notes\r\nPZ1\r\nP5\r\nP9\r\n");
   EXPECT_EQ(run.output,
             "prog.obj:1:2: warning: no record type PX: passed over [not-a-record-type]\n"
             "prog.obj:5:2: warning: no record type PZ: passed over [not-a-record-type]\n"

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checker/checker_outcome.h"
 #include "checker/checker_run.h"
 #include "checker/diagnostic_names.h"
 #include "checker/sarif_report.h"
@@ -22,28 +23,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct SarifRun {
-  int status;
-  std::string output;
-  std::string error;
-};
-
-SarifRun check(std::vector<std::string> arguments, const std::map<std::string, std::string>& files,
-          const std::string& input = "") {
-  FakePlatform platform;
-  platform.arguments = {"halvornobjcheck"};
-  platform.arguments.insert(platform.arguments.end(), arguments.begin(), arguments.end());
-  platform.files = files;
-  platform.standardInput = input;
-  const int status = checker::runChecker(platform);
-  return {status, platform.standardOutput, platform.standardError};
-}
-
 // Refused on line 2, a fault and a warning after the stop.
 const std::string REFUSED = "P400MAINPROGA2\r\nP104A9008DC6\r\nP104A9OO8DC5 ;\r\nPX\r\nP9\r\n";
 
 TEST(SarifReport, RulesAreTheTableOfNames) {
-  const SarifRun run = check({"--sarif", "good.obj"}, {{"good.obj", EXAMPLE}});
+  const CheckerOutcome run = checkWith({"--sarif", "good.obj"}, {{"good.obj", EXAMPLE}});
   EXPECT_EQ(run.status, 0);
   const Json log = Json::parse(run.output);
   EXPECT_EQ(log["version"], "2.1.0");
@@ -64,11 +48,11 @@ TEST(SarifReport, RulesAreTheTableOfNames) {
 
 TEST(SarifReport, AResultForEachDiagnosticOfEveryFile) {
   const std::map<std::string, std::string> files = {{"dir/bad one.obj", REFUSED}, {"good.obj", EXAMPLE}};
-  const SarifRun sarif = check({"--sarif", "dir/bad one.obj", "good.obj", "-"}, files, "PX\r\n");
+  const CheckerOutcome sarif = checkWith({"--sarif", "dir/bad one.obj", "good.obj", "-"}, files, "PX\r\n");
   EXPECT_EQ(sarif.status, 1);
   EXPECT_EQ(sarif.error, "");
   // The same diagnostics as the JSON report's, file after file.
-  const SarifRun json = check({"--json", "dir/bad one.obj", "good.obj", "-"}, files, "PX\r\n");
+  const CheckerOutcome json = checkWith({"--json", "dir/bad one.obj", "good.obj", "-"}, files, "PX\r\n");
   std::vector<Json> expected;
   std::istringstream lines(json.output);
   for (std::string line; std::getline(lines, line);) {
@@ -107,7 +91,7 @@ TEST(SarifReport, AResultForEachDiagnosticOfEveryFile) {
 }
 
 TEST(SarifReport, AFileThatCannotBeReadIsTheInvocationsFailure) {
-  const SarifRun run = check({"--sarif", "missing.obj", "good.obj"}, {{"good.obj", EXAMPLE}});
+  const CheckerOutcome run = checkWith({"--sarif", "missing.obj", "good.obj"}, {{"good.obj", EXAMPLE}});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.error, "halvornobjcheck: missing.obj: File not found\n");
   const Json invocation = Json::parse(run.output)["runs"][0]["invocations"][0];
