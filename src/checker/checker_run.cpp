@@ -104,7 +104,7 @@ class FileChecks {
         out_(out),
         report_(report),
         sarif_(sarif),
-        checker_(platform, options.silenced) {}
+        checker_(options.silenced) {}
 
   // Checks every file the command line names, expanding patterns; the status.
   int checkAll() {
@@ -138,7 +138,7 @@ class FileChecks {
   }
 
   void check(const std::string& file) {
-    const CheckOutcome outcome = checker_.check(file, options_.loadAddress, report_);
+    const CheckOutcome outcome = checker_.check(platform_, file, options_.loadAddress, report_);
     if (outcome.verdict == Verdict::UNREADABLE) {
       refuse(file, systemReason(platform_, outcome.failure));
     } else if (outcome.verdict == Verdict::REFUSED) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loader/memory_image.h"
 #include "loader/record_decode.h"
 
 namespace halvorn::checker {
@@ -63,6 +64,10 @@ struct FileVerdict {
   std::span<const std::string> loaderOutput;
   std::int32_t imageFirst = 0;  // the image, when the file loads
   std::int32_t imageLast = 0;
+  // The bytes of the image file and the procedure address table file the
+  // loader would write, when the file loads.
+  std::span<const std::uint8_t> image;
+  ProcedureTableBytes table{};
   const EntryTable* entries = nullptr;
 };
 

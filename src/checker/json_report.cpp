@@ -7,7 +7,7 @@
 #include "checker/diagnostic_names.h"
 #include "checker/json_text.h"
 #include "checker/message_text.h"
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
 
 namespace halvorn::checker {
 

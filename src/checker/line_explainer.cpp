@@ -1,6 +1,6 @@
 #include "checker/line_explainer.h"
 
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
 
 namespace halvorn::checker {
 
@@ -11,41 +11,56 @@ bool isUpperCaseLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
 
-LineExplainer::LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups)
-    : report_(report), entries_(entries), fixups_(fixups) {}
+LineExplainer::LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, std::int32_t loadAddress,
+                             std::vector<std::string>& loaderOutput)
+    : report_(report),
+      entries_(entries),
+      fixups_(fixups),
+      loadAddress_(loadAddress),
+      loaderOutput_(loaderOutput),
+      pc_(loadAddress) {}
 
-void LineExplainer::lineDone(const LoaderState& state, std::int32_t pcBefore) {
-  explain(state, pcBefore);
-  // The loader stops after a refused record; the lines after it are read on.
-  if (state.FSTATUS == FILESTATUS::CHECKERROR) afterStop_ = true;
-}
-
-void LineExplainer::lineAfterStop(const LoaderState& state) { explain(state, pc_); }
-
-void LineExplainer::explain(const LoaderState& state, std::int32_t pcBefore) {
-  if (state.LINE[MARKCOLUMN] != RECORDMARK || !isRecordType(state.LINE[TYPECOLUMN])) {
-    passedOver(state);
-    return;
+void LineExplainer::lineRead(const LineRead& line) {
+  if (line.facts == nullptr) {
+    passedOver(line.reader);
+  } else {
+    explain(line.reader, *line.facts);
   }
-  decodeRecord(state, pcBefore, record_);
-  pc_ = record_.pcAfter;
-  dropRepeatedStoreFault();
-  report_.record(record_, afterStop_);
-  afterRecord(state);
+  // The loader stops after a refused record; the lines after it are read on.
+  if (line.refused) afterStop_ = true;
 }
 
-void LineExplainer::dropRepeatedStoreFault() {
-  if (record_.faultCount == 0 || !exhaustsStore(record_.faults[static_cast<std::size_t>(record_.faultCount - 1)])) {
-    return;
+void LineExplainer::lineAfterStop(const LineReader& reader) {
+  const STRNG& LINE = reader.line();
+  if (LINE[MARKCOLUMN] != RECORDMARK || !isRecordType(LINE[TYPECOLUMN])) return passedOver(reader);
+  decodeRecord(LINE, reader.lineLength(), reader.lineNumber(), pc_, loadAddress_, record_);
+  explain(reader, record_);
+}
+
+void LineExplainer::explain(const LineReader& reader, const RecordFacts& record) {
+  pc_ = record.pcAfter;
+  if (repeatsStoreFault(record)) {
+    // The store check comes last, so it is the record's last fault.
+    if (&record != &record_) record_ = record;
+    --record_.faultCount;
+    report_.record(record_, afterStop_);
+    return afterRecord(reader, record_);
+  }
+  report_.record(record, afterStop_);
+  afterRecord(reader, record);
+}
+
+bool LineExplainer::repeatsStoreFault(const RecordFacts& record) {
+  if (record.faultCount == 0 || !exhaustsStore(record.faults[static_cast<std::size_t>(record.faultCount - 1)])) {
+    return false;
   }
   if (storeExhaustedLine_ == 0) {
-    storeExhaustedLine_ = record_.line;
-    return;
+    storeExhaustedLine_ = record.line;
+    return false;
   }
-  // The store check comes last, so it is the record's last fault.
-  --record_.faultCount;
   ++storeExhaustedAgain_;
-  lastStoreExhausted_ = record_.line;
+  lastStoreExhausted_ = record.line;
+  return true;
 }
 
 void LineExplainer::finish() {
@@ -55,57 +70,59 @@ void LineExplainer::finish() {
   storeExhaustedAgain_ = 0;
 }
 
-void LineExplainer::passedOver(const LoaderState& state) {
-  const char first = state.LINE[MARKCOLUMN];
-  const char second = state.LINE[TYPECOLUMN];
+void LineExplainer::passedOver(const LineReader& reader) {
+  const STRNG& LINE = reader.line();
+  const char first = LINE[MARKCOLUMN];
+  const char second = LINE[TYPECOLUMN];
   if (first == 'p' && isRecordType(second)) {
-    warn({WarningKind::LOWERCASEP, state.RECNR, MARKCOLUMN});
-  } else if (first == RECORDMARK && state.LINELENGTH >= TYPECOLUMN &&
+    warn({WarningKind::LOWERCASEP, reader.lineNumber(), MARKCOLUMN});
+  } else if (first == RECORDMARK && reader.lineLength() >= TYPECOLUMN &&
              (isDigit(second) || isUpperCaseLetter(second))) {
     // A mistyped record type; a word that starts with P ("Program") is text.
-    warn({WarningKind::UNKNOWNTYPE, state.RECNR, TYPECOLUMN, second});
+    warn({WarningKind::UNKNOWNTYPE, reader.lineNumber(), TYPECOLUMN, second});
   } else if (first == ' ' || first == '\t') {
     std::int32_t column = MARKCOLUMN;
-    while (column < state.LINELENGTH && (state.LINE[static_cast<std::size_t>(column)] == ' ' ||
-                                         state.LINE[static_cast<std::size_t>(column)] == '\t')) {
+    while (column < reader.lineLength() &&
+           (LINE[static_cast<std::size_t>(column)] == ' ' || LINE[static_cast<std::size_t>(column)] == '\t')) {
       ++column;
     }
-    const char mark = state.LINE[static_cast<std::size_t>(column)];
+    const char mark = LINE[static_cast<std::size_t>(column)];
     if ((mark == RECORDMARK || mark == 'p') && column < MAXLINE &&
-        isRecordType(state.LINE[static_cast<std::size_t>(column + 1)])) {
-      warn({WarningKind::BLANKSBEFORETYPE, state.RECNR, column});
+        isRecordType(LINE[static_cast<std::size_t>(column + 1)])) {
+      warn({WarningKind::BLANKSBEFORETYPE, reader.lineNumber(), column});
     }
   }
 }
 
-void LineExplainer::afterRecord(const LoaderState& state) {
-  const std::int32_t line = state.RECNR;
-  if (record_.type == ENDTYPE) {
+void LineExplainer::afterRecord(const LineReader& reader, const RecordFacts& record) {
+  const std::int32_t line = record.line;
+  if (record.type == ENDTYPE) {
     endLine_ = line;
     return;
   }
-  const std::int32_t last = record_.lastColumn;
-  if (last > 0 && state.LINEFULLLENGTH > last) {
-    const std::int64_t past = state.LINEFULLLENGTH > MAXLINE ? state.LINEFULLLENGTH - MAXLINE : 0;
-    warn({WarningKind::TEXTAFTERRECORD, line, last + 1, state.LINEFULLLENGTH - last, past});
+  const std::int32_t last = record.lastColumn;
+  const std::int64_t fullLength = reader.fullLength();
+  if (last > 0 && fullLength > last) {
+    const std::int64_t past = fullLength > MAXLINE ? fullLength - MAXLINE : 0;
+    warn({WarningKind::TEXTAFTERRECORD, line, last + 1, fullLength - last, past});
   }
-  if (record_.faultCount > 0) return;
-  if (record_.type == ENTRYTYPE) {
-    const auto number = static_cast<std::size_t>(record_.entryNumber);
+  if (record.faultCount > 0) return;
+  if (record.type == ENTRYTYPE) {
+    const auto number = static_cast<std::size_t>(record.entryNumber);
     if (entryLines_[number] != 0) {
-      warn({WarningKind::PROCEDURETWICE, line, 0, record_.entryNumber, entryLines_[number]});
+      warn({WarningKind::PROCEDURETWICE, line, 0, record.entryNumber, entryLines_[number]});
     }
     entryLines_[number] = line;
     // The entries are the loader's: only those it set before its stop.
     if (afterStop_) return;
     entries_.set[number] = true;
     entries_.line[number] = line;
-    entries_.address[number] = record_.entryAddress;
-    entries_.name[number] = record_.entryName;
-  } else if (record_.type == FIXUPTYPE && record_.lastAddress > state.PC && !afterStop_) {
+    entries_.address[number] = record.entryAddress;
+    entries_.name[number] = record.entryName;
+  } else if (record.type == FIXUPTYPE && record.lastAddress > pc_ && !afterStop_) {
     // Past the code so far: only the end of the object tells whether the
     // image reaches it.
-    fixups_.note(record_.address, line);
+    fixups_.note(record.address, line);
   }
 }
 

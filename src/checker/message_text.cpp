@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "loader/record_layout.h"
-#include "state/hex_text.h"
-#include "state/loader_state.h"
+#include "format/record_layout.h"
+#include "format/hex_text.h"
+#include "format/loader_limits.h"
 
 namespace halvorn::checker {
 

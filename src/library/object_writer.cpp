@@ -7,8 +7,8 @@
 
 #include "halvorn/halvorn.h"
 #include "library/record_line.h"
-#include "loader/checksum_rule.h"
-#include "loader/record_layout.h"
+#include "format/checksum_rule.h"
+#include "format/record_layout.h"
 
 namespace halvorn {
 

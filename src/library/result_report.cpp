@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "checker/message_text.h"
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
+#include "loader/memory_image.h"
 
 namespace halvorn::library {
 
@@ -62,6 +63,11 @@ void ResultReport::end(const checker::FileVerdict& verdict) {
   result_.imageFirst = present(verdict.imageFirst, result_.loads);
   result_.imageLast = present(verdict.imageLast, result_.loads);
   result_.loaderOutput.assign(verdict.loaderOutput.begin(), verdict.loaderOutput.end());
+  if (result_.loads) {
+    result_.image.assign(verdict.image.begin(), verdict.image.end());
+    const auto* table = reinterpret_cast<const std::uint8_t*>(verdict.table.data());
+    result_.table.assign(table, table + verdict.table.size());
+  }
   for (std::size_t number = 0; number < verdict.entries->set.size(); ++number) {
     if (!verdict.entries->set[number]) continue;
     result_.entries.push_back({static_cast<std::int32_t>(number), verdict.entries->name[number],

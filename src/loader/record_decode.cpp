@@ -1,9 +1,6 @@
 #include "loader/record_decode.h"
 
-#include "loader/checksum_rule.h"
-#include "state/hex_digit.h"
-#include "state/hex_pair.h"
-#include "vectors/hex_fields_decode.h"
+#include "format/hex_digit.h"
 
 namespace halvorn {
 
@@ -11,7 +8,9 @@ namespace {
 
 // One record being decoded: the line, and the facts found so far.
 struct Decoding {
-  const LoaderState& state;
+  const STRNG& LINE;
+  std::int32_t LINELENGTH;
+  std::int32_t LDADDR;
   RecordFacts& facts;
 
   // Reads the field at `column` as the loader does, or adds the fault of
@@ -20,17 +19,17 @@ struct Decoding {
   std::int32_t field(std::int32_t column, std::int32_t needed, Field kind, std::int32_t index = 0) const {
     const std::int32_t last = column + FIELDWIDTH - 1;
     for (std::int32_t at = column; at <= last; ++at) {
-      if (at > state.LINELENGTH) {
-        facts.addFault({FaultKind::CUTSHORT, kind, index, state.LINELENGTH + 1, last, needed, state.LINELENGTH});
+      if (at > LINELENGTH) {
+        facts.addFault({FaultKind::CUTSHORT, kind, index, LINELENGTH + 1, last, needed, LINELENGTH});
         return -1;
       }
-      const char c = state.LINE[static_cast<std::size_t>(at)];
+      const char c = LINE[static_cast<std::size_t>(at)];
       if (hexDigitValue(c) < 0) {
         facts.addFault({FaultKind::NOTHEX, kind, index, at, last, static_cast<unsigned char>(c), 0});
         return -1;
       }
     }
-    return hexPairValue(state.LINE.data() + column);
+    return hexPairValue(LINE.data() + column);
   }
 
   // The checksum the fields give, for a record whose checksum field is bad.
@@ -64,9 +63,33 @@ struct Decoding {
   }
 
   void code(std::int32_t pc) const {
+    // The loader's own read of the record, its bytes kept here.
+    const CodeFields fields = readCodeFields(LINE, pc, facts.bytes);
+    facts.pcAfter = fields.pcAfter;
+    const std::int32_t count = fields.NRLOADBYTES;
+    const std::int32_t needed = lastRecordColumn(CODETYPE, count);
+    if (count > 0 && fields.fieldsValid && needed <= LINELENGTH) {
+      // A whole record of good fields: the common case.
+      facts.address = pc;
+      facts.byteCount = count - 1;
+      if (facts.byteCount > 0) facts.lastAddress = pc + facts.byteCount - 1;
+      facts.fieldsRead = true;
+      facts.decoded = true;
+      facts.lastColumn = needed;
+      compareChecksum(fields.CHECKSUM, fields.RCHECKSUM, codeChecksumColumn(count));
+    } else {
+      explainCode(pc);
+    }
+    // Made whatever the fields held, with the PC the record leaves.
+    if (fields.exhaustsStore()) {
+      facts.addFault({FaultKind::STOREEXHAUSTED, Field::COUNT, facts.pcAfter - pc, 0, 0, facts.pcAfter, MAXCODEPC});
+    }
+  }
+
+  // A code record with a bad field: the first one found field by field.
+  void explainCode(std::int32_t pc) const {
     constexpr std::int32_t COUNTEND = CODECOUNTCOLUMN + FIELDWIDTH - 1;
     const std::int32_t count = field(CODECOUNTCOLUMN, COUNTEND, Field::COUNT);
-    facts.pcAfter = pc;
     if (count == 0) {
       // The count field is then the checksum field too, and 0 never passes.
       facts.address = pc;
@@ -77,25 +100,11 @@ struct Decoding {
       facts.addFault({FaultKind::COUNTTOOLARGE, Field::COUNT, 0, CODECOUNTCOLUMN, COUNTEND, count, MAXCOUNT});
     } else if (count > 0) {
       facts.address = pc;
-      // The loader moves PC past the data bytes whatever they hold.
-      facts.pcAfter = pc + count - 1;
       const std::int32_t needed = lastRecordColumn(CODETYPE, count);
       std::int32_t sum = count;
       bool fieldsRead = true;
-      // A whole record of good fields, the common case, takes the handler's
-      // own vector decode; any other is read field by field for its fault.
-      const std::int32_t dataBytes = count - 1;
-      bool decodedWhole = false;
-      if (dataBytes > 0 && needed <= state.LINELENGTH) {
-        const HexFields data = decodeHexFields(state.LINE.data() + CODEDATACOLUMN,
-                                               static_cast<std::size_t>(dataBytes), facts.bytes.data());
-        if (data.valid) {
-          sum += data.sum;
-          facts.byteCount = dataBytes;
-          decodedWhole = true;
-        }
-      }
-      for (std::int32_t k = 1; !decodedWhole && k <= dataBytes; ++k) {
+      facts.byteCount = 0;
+      for (std::int32_t k = 1; k < count; ++k) {
         const std::int32_t byte = field(codeByteColumn(k), needed, Field::DATABYTE, k);
         fieldsRead = byte >= 0;
         if (!fieldsRead) break;
@@ -111,29 +120,31 @@ struct Decoding {
         if (found >= 0) compareChecksum(sum, found, column);
       }
     }
-    // Made whatever the fields held, with the PC the record leaves.
-    if (storeExhausted(facts.pcAfter)) {
-      facts.addFault({FaultKind::STOREEXHAUSTED, Field::COUNT, facts.pcAfter - pc, 0, 0, facts.pcAfter, MAXCODEPC});
-    }
   }
 
   void fixup() const {
     constexpr std::int32_t NEEDED = lastRecordColumn(FIXUPTYPE, 0);
-    const std::int32_t high = field(FIXUPOFFSETHIGHCOLUMN, NEEDED, Field::OFFSET, 0);
-    const std::int32_t low = high < 0 ? -1 : field(FIXUPOFFSETLOWCOLUMN, NEEDED, Field::OFFSET, 1);
-    const std::int32_t valueHigh = low < 0 ? -1 : field(FIXUPVALUEHIGHCOLUMN, NEEDED, Field::VALUE, 0);
-    const std::int32_t valueLow = valueHigh < 0 ? -1 : field(FIXUPVALUELOWCOLUMN, NEEDED, Field::VALUE, 1);
-    if (valueLow < 0) return;
+    const FixupFields fields = readFixupFields(LINE, LDADDR);
+    if (!fields.fieldsValid || LINELENGTH < NEEDED) return explainFixup();
+    // Every field a hexadecimal byte: the common case.
+    fixupRead(fields.LOC, fields.high, fields.low);
+    facts.decoded = true;
+    facts.lastColumn = NEEDED;
+    checkFixup(fields.LOC, fields.CHECKSUM, fields.RCHECKSUM);
+  }
+
+  // The fields of a fix-up at `at` with the value bytes `high` and `low`.
+  void fixupRead(std::int32_t at, std::int32_t high, std::int32_t low) const {
     facts.fieldsRead = true;
-    const std::int32_t at = fixupPosition(high, low, state.LDADDR);
     facts.address = at;
     facts.lastAddress = at + 1;
-    facts.bytes[0] = static_cast<std::uint8_t>(valueHigh);
-    facts.bytes[1] = static_cast<std::uint8_t>(valueLow);
+    facts.bytes[0] = static_cast<std::uint8_t>(high);
+    facts.bytes[1] = static_cast<std::uint8_t>(low);
     facts.byteCount = 2;
-    const std::int32_t sum = high + low + valueHigh + valueLow;
-    const std::int32_t found = readChecksum(sum, FIXUPCHECKSUMCOLUMN, NEEDED);
-    if (found < 0) return;
+  }
+
+  // A fix-up at `at` whose fields sum to `sum` and whose checksum field is `found`.
+  void checkFixup(std::int32_t at, std::int32_t sum, std::int32_t found) const {
     if (!fixupInStore(at)) {
       facts.addFault({FaultKind::OUTSIDESTORE, Field::OFFSET, 0, FIXUPOFFSETHIGHCOLUMN,
                       FIXUPOFFSETLOWCOLUMN + FIELDWIDTH - 1, at, at > MAXSTORE ? at : MAXSTORE + 1});
@@ -141,18 +152,46 @@ struct Decoding {
     compareChecksum(sum, found, FIXUPCHECKSUMCOLUMN);
   }
 
+  // A fix-up with a bad field: the first one found field by field.
+  void explainFixup() const {
+    constexpr std::int32_t NEEDED = lastRecordColumn(FIXUPTYPE, 0);
+    const std::int32_t high = field(FIXUPOFFSETHIGHCOLUMN, NEEDED, Field::OFFSET, 0);
+    const std::int32_t low = high < 0 ? -1 : field(FIXUPOFFSETLOWCOLUMN, NEEDED, Field::OFFSET, 1);
+    const std::int32_t valueHigh = low < 0 ? -1 : field(FIXUPVALUEHIGHCOLUMN, NEEDED, Field::VALUE, 0);
+    const std::int32_t valueLow = valueHigh < 0 ? -1 : field(FIXUPVALUELOWCOLUMN, NEEDED, Field::VALUE, 1);
+    if (valueLow < 0) return;
+    const std::int32_t at = fixupPosition(high, low, LDADDR);
+    fixupRead(at, valueHigh, valueLow);
+    const std::int32_t sum = high + low + valueHigh + valueLow;
+    const std::int32_t found = readChecksum(sum, FIXUPCHECKSUMCOLUMN, NEEDED);
+    if (found >= 0) checkFixup(at, sum, found);
+  }
+
   void entry(std::int32_t pc) const {
     constexpr std::int32_t NEEDED = lastRecordColumn(ENTRYTYPE, 0);
     facts.entryAddress = pc;
     for (std::int32_t i = 0; i < SHLEN; ++i) {
-      facts.entryName[static_cast<std::size_t>(i)] = state.LINE[static_cast<std::size_t>(ENTRYNAMECOLUMN + i)];
+      facts.entryName[static_cast<std::size_t>(i)] = LINE[static_cast<std::size_t>(ENTRYNAMECOLUMN + i)];
     }
+    const EntryFields fields = readEntryFields(LINE);
+    if (!fields.fieldsValid || LINELENGTH < NEEDED) return explainEntry();
+    // A number within the table and a hexadecimal checksum: the common case.
+    facts.entryNumber = fields.NRPROC;
+    facts.fieldsRead = true;
+    facts.decoded = true;
+    facts.lastColumn = NEEDED;
+    compareChecksum(fields.CHECKSUM, fields.RCHECKSUM, ENTRYCHECKSUMCOLUMN);
+  }
+
+  // A procedure entry record with a bad field, or a number past the table.
+  void explainEntry() const {
+    constexpr std::int32_t NEEDED = lastRecordColumn(ENTRYTYPE, 0);
     const std::int32_t number = field(ENTRYNUMBERCOLUMN, NEEDED, Field::NUMBER);
     facts.entryNumber = number;
     if (number < 0) return;
-    if (state.LINELENGTH < ENTRYCHECKSUMCOLUMN - 1) {
-      facts.addFault({FaultKind::CUTSHORT, Field::NAME, 0, state.LINELENGTH + 1, ENTRYCHECKSUMCOLUMN - 1, NEEDED,
-                      state.LINELENGTH});
+    if (LINELENGTH < ENTRYCHECKSUMCOLUMN - 1) {
+      facts.addFault({FaultKind::CUTSHORT, Field::NAME, 0, LINELENGTH + 1, ENTRYCHECKSUMCOLUMN - 1, NEEDED,
+                      LINELENGTH});
       return;
     }
     facts.fieldsRead = true;
@@ -170,7 +209,8 @@ struct Decoding {
 
 }  // namespace
 
-void decodeRecord(const LoaderState& state, std::int32_t pc, RecordFacts& facts) {
+void decodeRecord(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
+                  std::int32_t LDADDR, RecordFacts& facts) {
   // Field by field rather than from a fresh value: a record a line, and the
   // byte array is only read up to byteCount.
   facts.address = -1;
@@ -184,10 +224,10 @@ void decodeRecord(const LoaderState& state, std::int32_t pc, RecordFacts& facts)
   facts.checksumFound = -1;
   facts.checksumExpected = -1;
   facts.faultCount = 0;
-  facts.line = state.RECNR;
-  facts.type = state.LINE[TYPECOLUMN];
+  facts.line = line;
+  facts.type = LINE[TYPECOLUMN];
   facts.pcAfter = pc;
-  const Decoding decoding{state, facts};
+  const Decoding decoding{LINE, LINELENGTH, LDADDR, facts};
   switch (facts.type) {
     case CODETYPE: decoding.code(pc); break;
     case FIXUPTYPE: decoding.fixup(); break;

@@ -1,6 +1,6 @@
 #include "lsp/document_records.h"
 
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
 
 namespace halvorn::lsp {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "checker/diagnostic_list.h"
-#include "checker/memory_platform.h"
 #include "checker/object_check.h"
+#include "loader/byte_source.h"
 #include "lsp/document_checker.h"
 
 namespace halvorn::lsp {
@@ -37,7 +37,7 @@ class ListingReport final : public checker::Report {
 
 class EngineDocumentChecker final : public DocumentChecker {
  public:
-  explicit EngineDocumentChecker(checker::Silenced silenced) : checker_(world_, silenced) {}
+  explicit EngineDocumentChecker(checker::Silenced silenced) : checker_(silenced) {}
 
   void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics) override {
     ListingReport report(list_);
@@ -64,12 +64,12 @@ class EngineDocumentChecker final : public DocumentChecker {
   }
 
   void explain(std::string_view document, std::int32_t loadAddress, checker::Report& report) override {
-    world_.serve(document);
-    (void)checker_.check(std::string(checker::STANDARDINPUT), loadAddress, report);
+    // The document stands where the loader would read standard input.
+    MemorySource source(document);
+    (void)checker_.check(source, checker::STANDARDINPUT, checker::STANDARDINPUT, loadAddress, report);
   }
 
  private:
-  checker::MemoryPlatform world_;
   checker::ObjectChecker checker_;
   checker::DiagnosticList list_;
 };

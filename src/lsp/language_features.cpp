@@ -10,7 +10,7 @@
 
 #include "checker/json_text.h"
 #include "checker/message_text.h"
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
 #include "lsp/json_members.h"
 #include "lsp/language_server.h"
 #include "lsp/range_text.h"

@@ -8,7 +8,6 @@
 #include "lsp/json_members.h"
 #include "lsp/outgoing_message.h"
 #include "lsp/settings.h"
-#include "state/loader_state.h"
 
 namespace halvorn::lsp {
 

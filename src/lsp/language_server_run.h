@@ -7,7 +7,7 @@
 #include "checker/checker_options.h"
 #include "checker/diagnostic_names.h"
 #include "platform/platform.h"
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 
 namespace halvorn::lsp {
 

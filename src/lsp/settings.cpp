@@ -4,7 +4,7 @@
 #include <string>
 
 #include "run/load_address.h"
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 
 namespace halvorn::lsp {
 

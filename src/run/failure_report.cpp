@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "platform/system_codes.h"
-#include "state/hex_text.h"
+#include "format/hex_text.h"
 
 namespace halvorn {
 

@@ -5,21 +5,18 @@
 
 #include "run/base_name.h"
 #include "run/load_address.h"
-#include "state/loader_state.h"
+#include "run/failure_report.h"
+#include "run/run_parts.h"
 
 namespace halvorn {
 
 namespace {
 
-// A build script must not go on with a stale image.
-[[noreturn]] void refuseMissingFile(LoaderState& state) {
-  state.WRITELINE({"No such file"});
-  throw ProgramEnd{EXITREFUSED};
-}
+constexpr std::string_view noSuchFileLine = "No such file";
 
 }  // namespace
 
-void LoaderState::OPENFILES() {
+void ProgramRun::OPENFILES() {
   Routine routine(*this, "OPENFILES");
   const std::vector<std::string> arguments = OS.commandLine();
   // The program's own name is not counted; a command line without even
@@ -32,16 +29,16 @@ void LoaderState::OPENFILES() {
     FILENAME = count > 0 ? arguments[1] : std::string();
     exactName = count < 0 || OS.argumentIsExact(1);
   } else {
-    WRITETEXT("Filename to load> ");
-    HeldName typed = OS.consoleInputToAnsi(READNAME());
+    writeText("Filename to load> ");
+    HeldName typed = OS.consoleInputToAnsi(readTypedName());
     FILENAME = std::move(typed.text);
     exactName = typed.exact;
   }
   // The argument is a file name first: only a switch that names no file
   // asks about the program itself.
-  if (count == 1 && exactName && ISINFOSWITCH(FILENAME) && !OS.fileExists(FILENAME)) {
-    if (FILENAME == "--version") SHOWVERSION();
-    SHOWUSAGE();
+  if (count == 1 && exactName && isInfoSwitch(FILENAME) && !OS.fileExists(FILENAME)) {
+    if (FILENAME == "--version") showVersion();
+    showUsage();
   }
 
   // The address is read only when it is the one argument after the name,
@@ -50,18 +47,24 @@ void LoaderState::OPENFILES() {
   if (count == 2 && OS.argumentIsExact(2)) {
     LDADDR = parseLoadAddress(arguments[2]).value_or(DEFAULTKIM);
     if (LDADDR < 0 || LDADDR > MAXSTORE) {
-      WRITELINE({"Load address out of range"});
-      throw ProgramEnd{EXITREFUSED};
+      writeLine({"Load address out of range"});
+      throw ProgramEnd{exitRefused};
     }
   }
-  if (!exactName) refuseMissingFile(*this);
-  OPENNAMEDFILES();
+  if (!exactName) refuseMissingFile();
+  openNamedFiles();
 }
 
-void LoaderState::OPENNAMEDFILES() {
-  if (!OS.fileExists(FILENAME)) refuseMissingFile(*this);
+void ProgramRun::refuseMissingFile() {
+  // A build script must not go on with a stale image.
+  writeLine({noSuchFileLine});
+  throw ProgramEnd{exitRefused};
+}
+
+void ProgramRun::openNamedFiles() {
+  if (!OS.fileExists(FILENAME)) refuseMissingFile();
   const OpenResult object = OS.openForReading(FILENAME);
-  if (object.code != 0) SYSTEMERROR(object.code);
+  if (object.code != 0) systemError(object.code);
   OBJECTFILE = object.handle;
 
   const std::string base = outputBaseName(FILENAME, OS.pathSeparators(), OS.leadBytes());
@@ -70,25 +73,25 @@ void LoaderState::OPENNAMEDFILES() {
   // Either name may reach the object file itself: the refusal comes before
   // either file is created, so that a refused load empties neither.
   for (const std::string* name : {&BINFILENAME, &PROCFILENAME}) {
-    if (const SystemCode refused = OS.writingRefusal(*name)) SYSTEMERROR(refused);
+    if (const SystemCode refused = OS.writingRefusal(*name)) systemError(refused);
   }
-  BINFILE = CREATEOUTPUT(BINFILENAME);
-  PROCFILE = CREATEOUTPUT(PROCFILENAME);
+  BINFILE = createOutput(BINFILENAME);
+  PROCFILE = createOutput(PROCFILENAME);
 }
 
-FileHandle LoaderState::CREATEOUTPUT(const std::string& name) {
+FileHandle ProgramRun::createOutput(const std::string& name) {
   const OpenResult created = OS.createForWriting(name);
-  if (created.code != 0) SYSTEMERROR(created.code);
+  if (created.code != 0) systemError(created.code);
   return created.handle;
 }
 
-std::string LoaderState::READNAME() {
+std::string ProgramRun::readTypedName() {
   // Everything before the first CR, LF or Ctrl-Z; the rest is never needed.
   std::string typed;
   char block[512];
   while (true) {
     const IoResult got = OS.readStandardInput(block, sizeof block);
-    if (got.code != 0) SYSTEMERROR(got.code);
+    if (got.code != 0) systemError(got.code);
     if (got.count == 0) break;
     const std::string_view text(block, got.count);
     const std::size_t end = text.find_first_of("\r\n\x1a");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "state/loader_state.h"
+#include "run/run_parts.h"
 
 namespace halvorn {
 
@@ -40,27 +40,27 @@ constexpr std::string_view BESIDEPROGRAM[] = {
 
 }  // namespace
 
-bool LoaderState::ISINFOSWITCH(const std::string& argument) const {
+bool ProgramRun::isInfoSwitch(const std::string& argument) const {
   if (argument == "--help" || argument == "--version") return true;
   const auto others = OS.otherHelpSwitches();
   return std::find(others.begin(), others.end(), argument) != others.end();
 }
 
-void LoaderState::SHOWUSAGE() {
+void ProgramRun::showUsage() {
   Routine routine(*this, "SHOWUSAGE");
-  for (std::string_view text : USAGE) WRITELINE({text});
+  for (std::string_view text : USAGE) writeLine({text});
   if (OS.documentsBesideProgram()) {
-    for (std::string_view text : BESIDEPROGRAM) WRITELINE({text});
+    for (std::string_view text : BESIDEPROGRAM) writeLine({text});
   } else {
-    for (std::string_view text : MANUALPAGES) WRITELINE({text});
+    for (std::string_view text : MANUALPAGES) writeLine({text});
   }
-  throw ProgramEnd{EXITANSWERED};
+  throw ProgramEnd{exitAnswered};
 }
 
-void LoaderState::SHOWVERSION() {
+void ProgramRun::showVersion() {
   Routine routine(*this, "SHOWVERSION");
-  WRITELINE({"halvornbinloader ", HALVORN_VERSION});
-  throw ProgramEnd{EXITANSWERED};
+  writeLine({"halvornbinloader ", HALVORN_VERSION});
+  throw ProgramEnd{exitAnswered};
 }
 
 }  // namespace halvorn

@@ -31,9 +31,8 @@ struct Avx2Path {
     return passWholeLines<Avx2Path>(base, line, end, lines);
   }
   HALVORN_AVX2 static std::int32_t copyLine(const char* begin, char* columns) { return copyLineAvx2(begin, columns); }
-  HALVORN_AVX2 __attribute__((flatten)) static bool readRecordLine(LoaderState& state, std::int32_t& LENGTH,
-                                                                   FILESTATUS& STATUS) {
-    return halvorn::readRecordLine<Avx2Path>(state, LENGTH, STATUS);
+  HALVORN_AVX2 __attribute__((flatten)) static WholeLine copyRecordLine(const char* begin, char* columns) {
+    return halvorn::copyRecordLine<Avx2Path>(begin, columns);
   }
   // Not built for AVX2 itself: a short run goes the SSE2 way, and only the
   // loop over sixteen fields at a time needs AVX2.

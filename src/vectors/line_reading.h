@@ -1,14 +1,16 @@
 // The line reader's two steps that run on a vector path's instructions,
 // written once over a path's scans (vector_paths.h): the pass over lines that
-// cannot be records, and the read of a record line whole. Each path builds
-// them with its own instructions.
+// cannot be records, and the copy of a record line whole. Each path builds
+// them with its own instructions. Both work on the bytes they are handed and
+// tell the reader where they stopped; the reader's buffer and position stay
+// its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 #include "vectors/line_end_scan.h"
 
 namespace halvorn {
@@ -55,30 +57,32 @@ inline const char* passNoLines(const char* line, const char*, std::int32_t, std:
 // Where no vector copy of a line exists: the line end is never found.
 inline std::int32_t copyNoLine(const char*, char*) { return -1; }
 
+// A record line copied whole: its length before its line end (more than
+// MAXLINE for a longer line), and where the next line starts, counted from
+// the line's own start.
+struct WholeLine {
+  std::int32_t length;  // -1 where the path has no copy, or the line end lies past its window
+  std::int32_t next;
+};
+
 // The loader's common case on its own, with little to set up: the record
-// at OBJECTPOS, whose line end lies in the block's next LINEWINDOW bytes
-// (and one more byte is in the block), copied whole into LINE with one
-// vector copy of all MAXLINE columns, those past the line cleared (a short
-// record, or none: most are full), counted, and read through; its length to
-// LENGTH, and an overflow to STATUS. False, with LINE rewritten whole, where
-// the path has no copy or the line is longer.
+// line at `begin`, whose line end lies in its next LINEWINDOW bytes (and one
+// more byte is readable), copied whole into the MAXLINE `columns` with one
+// vector copy, those past the line cleared (a short record, or none: most
+// are full). Length -1, with `columns` rewritten whole, where the path has
+// no copy or the line is longer.
 template <class Path>
-inline bool readRecordLine(LoaderState& state, std::int32_t& LENGTH, FILESTATUS& STATUS) {
+inline WholeLine copyRecordLine(const char* begin, char* columns) {
   static_assert(COPIEDCOLUMNS == MAXLINE);
-  const char* const begin = state.OBJECTBUFFER.data() + state.OBJECTPOS;
-  const std::int32_t length = Path::copyLine(begin, state.LINE.data() + 1);
-  if (length < 0) return false;
-  ++state.RECNR;
+  const std::int32_t length = Path::copyLine(begin, columns);
+  if (length < 0) return {-1, 0};
   const std::int32_t kept = length < MAXLINE ? length : MAXLINE;
-  if (kept < MAXLINE) std::memset(state.LINE.data() + 1 + kept, 0, static_cast<std::size_t>(MAXLINE - kept));
-  LENGTH = kept;
-  if (length > MAXLINE) STATUS = FILESTATUS::OVERFLOWBUFFER;
+  if (kept < MAXLINE) std::memset(columns + kept, 0, static_cast<std::size_t>(MAXLINE - kept));
   const char lineEnd = begin[length];
-  std::size_t position = state.OBJECTPOS + static_cast<std::size_t>(length);
+  std::int32_t next = length;
   // A Ctrl-Z is left unread; CR LF is one line end, whole in the window.
-  if (lineEnd != CTRLZ) position += lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1;
-  state.OBJECTPOS = position;
-  return true;
+  if (lineEnd != CTRLZ) next += lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1;
+  return {length, next};
 }
 
 }  // namespace halvorn

@@ -31,9 +31,9 @@ struct PortablePath {
   // the offset of the first line end among the LINEWINDOW bytes at `begin`,
   // or -1 (see copyLineAvx2); this path has no such copy and always gives -1.
   static std::int32_t copyLine(const char* begin, char* columns) { return copyNoLine(begin, columns); }
-  // The line reader's read of a record line whole (readRecordLine).
-  static bool readRecordLine(LoaderState& state, std::int32_t& LENGTH, FILESTATUS& STATUS) {
-    return halvorn::readRecordLine<PortablePath>(state, LENGTH, STATUS);
+  // The line reader's copy of a record line whole (copyRecordLine).
+  static WholeLine copyRecordLine(const char* begin, char* columns) {
+    return halvorn::copyRecordLine<PortablePath>(begin, columns);
   }
   // The code record's data fields, as decodeHexFieldsOneByOne gives them.
   static HexFields decodeHexFields(const char* text, std::size_t count, std::uint8_t* bytes) {

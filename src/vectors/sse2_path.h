@@ -23,8 +23,8 @@ struct Sse2Path {
     return passWholeLines<Sse2Path>(base, line, end, lines);
   }
   static std::int32_t copyLine(const char* begin, char* columns) { return copyNoLine(begin, columns); }
-  static bool readRecordLine(LoaderState& state, std::int32_t& LENGTH, FILESTATUS& STATUS) {
-    return halvorn::readRecordLine<Sse2Path>(state, LENGTH, STATUS);
+  static WholeLine copyRecordLine(const char* begin, char* columns) {
+    return halvorn::copyRecordLine<Sse2Path>(begin, columns);
   }
   static HexFields decodeHexFields(const char* text, std::size_t count, std::uint8_t* bytes) {
     return decodeHexFieldsSse2(text, count, bytes);

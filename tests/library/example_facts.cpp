@@ -8,7 +8,7 @@
 
 #include "e2e/shipped_examples.h"
 #include "run/load_address.h"
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 
 namespace halvorn::testing {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 #include "vectors/line_end_scan.h"
 
 namespace halvorn::testing {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 #include "vectors/line_end_scan.h"
 #include "vectors/vector_path_checks.h"
 #include "vectors/vector_paths.h"

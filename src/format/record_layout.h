@@ -1,11 +1,11 @@
 // The records of an object file, written down once: the record types, each
-// type's fields by column, and the limits the loader holds them to. The
-// record handlers and the decode (record_decode.h) both read them from here.
+// type's fields by column, and the limits the loader holds them to. The one
+// decode (loader/record_decode.h) and the object writer read them from here.
 #pragma once
 
 #include <cstdint>
 
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 
 namespace halvorn {
 
@@ -47,9 +47,6 @@ static_assert(codeChecksumColumn(MAXCOUNT + 1) + FIELDWIDTH - 1 > MAXLINE);
 constexpr std::int32_t MAXCODEPC = MAXSTORE - STACKMIN;
 // The store check, made for every code record whatever its fields held.
 constexpr bool storeExhausted(std::int32_t pc) { return MAXSTORE - pc < STACKMIN; }
-// True when the data bytes of a record of `count` starting at `pc` all lie
-// within the store (the store check refuses it later otherwise).
-constexpr bool codeBytesFit(std::int32_t pc, std::int32_t count) { return pc + count - 1 <= MAXSTORE + 1; }
 
 // Fix-up record: offset from the load address (high, low), value (high,
 // low), checksum. The value is stored high byte first at the offset.

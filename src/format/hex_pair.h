@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "state/hex_digit.h"
+#include "format/hex_digit.h"
 
 namespace halvorn {
 

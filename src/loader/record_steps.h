@@ -1,0 +1,40 @@
+// The steps that apply a record to the image, one for each record type that
+// changes it: each reads its record's fields with the decode and puts what
+// they say into the image. Each tells whether the loader refuses the record;
+// the load words the refusal from the record's facts. Inline: the record
+// loop runs one for nearly every line.
+#pragma once
+
+#include "format/loader_limits.h"
+#include "format/record_layout.h"
+#include "loader/memory_image.h"
+#include "loader/record_decode.h"
+
+namespace halvorn {
+
+// A code record ("P1"): its data bytes to the store at PC, PC past them.
+inline bool LOADP1(const STRNG& LINE, MemoryImage& image) {
+  // The data bytes are decoded straight into the store.
+  const CodeFields fields = readCodeFields(LINE, image.pc(), image.codeSpace());
+  image.placeCode(fields.pcAfter);
+  // The store check is made whatever the checksum found.
+  return fields.checksumFails() || fields.exhaustsStore();
+}
+
+// A fix-up record ("P2"): a 16-bit value, high byte first, at an offset
+// from the load address.
+inline bool LOADP2(const STRNG& LINE, MemoryImage& image) {
+  const FixupFields fields = readFixupFields(LINE, image.loadAddress());
+  if (fields.patches()) image.patch(fields.LOC, fields.high, fields.low);
+  return fields.refused();
+}
+
+// A procedure entry record ("P4"): a procedure's number, name and entry
+// address (PC) into the procedure table.
+inline bool LOADP4(const STRNG& LINE, MemoryImage& image) {
+  const EntryFields fields = readEntryFields(LINE);
+  if (fields.fieldsValid) image.enter(fields.NRPROC, LINE.data() + ENTRYNAMECOLUMN);
+  return fields.refused();
+}
+
+}  // namespace halvorn
