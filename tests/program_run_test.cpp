@@ -282,7 +282,7 @@ TEST(ProgramRun, RefusesTwoOutputNamesThatReachOneFileBeforeCreatingEither) {
     const char* what;
     std::map<std::string, std::string> links;
     std::map<std::string, std::string> earlier;  // besides prog.obj
-    bool refused = true;  // before either file is created; else loaded
+    bool refused = true;                         // before either file is created; else loaded
   };
   const Case cases[] = {
       {"the table a link to the image", {{"prog.proc", "prog.bin"}}, {{"prog.bin", "earlier image"}}},

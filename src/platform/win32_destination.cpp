@@ -98,15 +98,16 @@ std::wstring linkTarget(HANDLE link, const std::wstring& linkPath) {
   if ((head.flags & RELATIVETARGET) != 0) {
     const std::size_t cut = lastSeparator(linkPath);
     if (cut == std::wstring::npos) return {};
+    if (target.front() != L'\\') return fullPath(linkPath.substr(0, cut + 1) + target);
     // "\dir\file" starts at the root of the link's drive.
-    if (target.front() == L'\\') return linkPath.size() > 2 && linkPath[1] == L':' ? fullPath(linkPath.substr(0, 2) + target) : L"";
-    return fullPath(linkPath.substr(0, cut + 1) + target);
+    const bool onDrive = linkPath.size() > 2 && linkPath[1] == L':';
+    return onDrive ? fullPath(linkPath.substr(0, 2) + target) : std::wstring();
   }
   // An absolute target is named as the system's object manager names it.
   constexpr std::wstring_view DOSDEVICES = L"\\??\\";
   constexpr std::wstring_view UNCSHARE = L"\\??\\UNC\\";
   const std::wstring_view name(target);
-  if (name.starts_with(UNCSHARE)) return L"\\\\" + std::wstring(name.substr(UNCSHARE.size()));
+  if (name.starts_with(UNCSHARE)) return fullPath(L"\\\\" + std::wstring(name.substr(UNCSHARE.size())));
   if (!name.starts_with(DOSDEVICES)) return {};
   const std::wstring rest(name.substr(DOSDEVICES.size()));
   // A drive's path reads as any other; a volume's only as it stands.
@@ -151,9 +152,8 @@ std::optional<Destination> destinationOf(const std::wstring& name) {
 bool oneWrittenFile(const Destination& first, const Destination& second) {
   if (first.volume != second.volume || first.index != second.index) return false;
   if (first.entry.empty() || second.entry.empty()) return first.entry.empty() && second.entry.empty();
-  if (first.entry.size() > static_cast<std::size_t>(INT_MAX) || second.entry.size() > static_cast<std::size_t>(INT_MAX)) {
-    return false;
-  }
+  constexpr std::size_t LONGEST = INT_MAX;
+  if (first.entry.size() > LONGEST || second.entry.size() > LONGEST) return false;
   return CompareStringOrdinal(first.entry.data(), static_cast<int>(first.entry.size()), second.entry.data(),
                               static_cast<int>(second.entry.size()), TRUE) == CSTR_EQUAL;
 }

@@ -176,10 +176,13 @@ bool makeJunction(const std::filesystem::path& path, const std::filesystem::path
   if (handle == INVALID_HANDLE_VALUE) return false;
   // The mount point's reparse data: its head, then the target as the system
   // names it and as it is shown, each ended by a NUL.
-  const std::wstring names = L"\\??\\" + std::filesystem::absolute(target).wstring() + L'\0' + L'\0';
+  std::filesystem::path full = std::filesystem::absolute(target).lexically_normal();
+  if (!full.has_filename()) full = full.parent_path();
+  const std::wstring names = L"\\??\\" + full.wstring() + L'\0' + L'\0';
   const WORD substituteBytes = static_cast<WORD>((names.size() - 2) * sizeof(wchar_t));
   std::vector<char> data(16 + names.size() * sizeof(wchar_t));
   const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+  // The data's length, a reserved word, then the offset and length of each name.
   const WORD fields[] = {static_cast<WORD>(data.size() - 8), 0, 0, substituteBytes,
                          static_cast<WORD>(substituteBytes + sizeof(wchar_t)), 0};
   std::memcpy(data.data(), &tag, sizeof tag);
@@ -198,7 +201,9 @@ bool makeEntries(const std::filesystem::path& directory, const std::vector<LinkE
   for (const LinkEntry& entry : entries) {
     const std::filesystem::path path = directory / entry.name;
     switch (entry.kind) {
-      case LinkEntry::File: std::ofstream(path, std::ios::binary) << std::filesystem::path(entry.content).string(); break;
+      case LinkEntry::File:
+        std::ofstream(path, std::ios::binary) << std::filesystem::path(entry.content).string();
+        break;
       case LinkEntry::Directory: std::filesystem::create_directory(path); break;
       case LinkEntry::HardLink: std::filesystem::create_hard_link(directory / entry.content, path); break;
       case LinkEntry::SymbolicLink:
@@ -268,12 +273,20 @@ class WindowsOutputLinks : public ScratchDirectoryTest {
 
 TEST_F(WindowsOutputLinks, TwoOutputNamesThatAreHardLinksOfOneFile) {
   const OutputLinkCase cases[] = {
-      {"the table a hard link of the image", {{LinkEntry::File, L"prog.bin", L"earlier image"}, {LinkEntry::HardLink, L"prog.proc", L"prog.bin"}}},
+      {"the table a hard link of the image",
+       {{LinkEntry::File, L"prog.bin", L"earlier image"}, {LinkEntry::HardLink, L"prog.proc", L"prog.bin"}}},
       // The table's name is that file's in another case.
-      {"a hard link in another case", {{LinkEntry::File, L"prog.bin", L"earlier image"}, {LinkEntry::HardLink, L"PROG.PROC", L"prog.bin"}}},
+      {"a hard link in another case",
+       {{LinkEntry::File, L"prog.bin", L"earlier image"}, {LinkEntry::HardLink, L"PROG.PROC", L"prog.bin"}}},
       {"both hard links of a third file",
-       {{LinkEntry::File, L"c", L"earlier"}, {LinkEntry::HardLink, L"prog.bin", L"c"}, {LinkEntry::HardLink, L"prog.proc", L"c"}}},
-      {"a hard link of another file", {{LinkEntry::File, L"c", L"earlier"}, {LinkEntry::HardLink, L"prog.proc", L"c"}}, false, "prog.bin", "c"},
+       {{LinkEntry::File, L"c", L"earlier"},
+        {LinkEntry::HardLink, L"prog.bin", L"c"},
+        {LinkEntry::HardLink, L"prog.proc", L"c"}}},
+      {"a hard link of another file",
+       {{LinkEntry::File, L"c", L"earlier"}, {LinkEntry::HardLink, L"prog.proc", L"c"}},
+       false,
+       "prog.bin",
+       "c"},
   };
   for (const OutputLinkCase& c : cases) run(c);
 }
@@ -283,14 +296,22 @@ TEST_F(WindowsOutputLinks, TwoOutputNamesThatReachOneFileByLinks) {
     GTEST_SKIP() << "this system makes no symbolic links (Wine answers that it made one)";
   }
   const OutputLinkCase cases[] = {
-      {"the table a symbolic link to the image", {{LinkEntry::File, L"prog.bin", L"earlier image"}, {LinkEntry::SymbolicLink, L"prog.proc", L"prog.bin"}}},
+      {"the table a symbolic link to the image",
+       {{LinkEntry::File, L"prog.bin", L"earlier image"}, {LinkEntry::SymbolicLink, L"prog.proc", L"prog.bin"}}},
       {"the table a link to the image not made yet", {{LinkEntry::SymbolicLink, L"prog.proc", L"prog.bin"}}},
       {"the image a link to the table not made yet", {{LinkEntry::SymbolicLink, L"prog.bin", L"prog.proc"}}},
       {"a link to the image's name in another case", {{LinkEntry::SymbolicLink, L"prog.proc", L"PROG.BIN"}}},
-      {"a chain of links", {{LinkEntry::SymbolicLink, L"prog.proc", L"a"}, {LinkEntry::SymbolicLink, L"a", L"prog.bin"}}},
-      {"a link by way of ..", {{LinkEntry::Directory, L"sub"}, {LinkEntry::SymbolicLink, L"prog.proc", L"sub\\..\\prog.bin"}}},
-      {"a link by way of a junction", {{LinkEntry::Junction, L"here", L"."}, {LinkEntry::SymbolicLink, L"prog.proc", L"here\\prog.bin"}}},
-      {"links to two names", {{LinkEntry::SymbolicLink, L"prog.bin", L"x.bin"}, {LinkEntry::SymbolicLink, L"prog.proc", L"x.proc"}}, false, "x.bin", "x.proc"},
+      {"a chain of links",
+       {{LinkEntry::SymbolicLink, L"prog.proc", L"a"}, {LinkEntry::SymbolicLink, L"a", L"prog.bin"}}},
+      {"a link by way of ..",
+       {{LinkEntry::Directory, L"sub"}, {LinkEntry::SymbolicLink, L"prog.proc", L"sub\\..\\prog.bin"}}},
+      {"a link by way of a junction",
+       {{LinkEntry::Junction, L"here", L"."}, {LinkEntry::SymbolicLink, L"prog.proc", L"here\\prog.bin"}}},
+      {"links to two names",
+       {{LinkEntry::SymbolicLink, L"prog.bin", L"x.bin"}, {LinkEntry::SymbolicLink, L"prog.proc", L"x.proc"}},
+       false,
+       "x.bin",
+       "x.proc"},
   };
   for (const OutputLinkCase& c : cases) run(c);
 }

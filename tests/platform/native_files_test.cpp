@@ -46,8 +46,8 @@ class NativeFiles : public ScratchDirectoryTest {
 TEST_F(NativeFiles, TwoNamesAreRefusedJustWhenTheyReachOneFile) {
   // Spellings of one name, or of two, on this system; neither file exists.
   const std::pair<const char*, const char*> cases[] = {
-      {"x.bin", "x.bin"},   {"x.bin", "./x.bin"},   {"x.bin", "sub/../x.bin"}, {"x.bin", "sub//..//x.bin"},
-      {"x.bin", "X.BIN"},   {"x.bin", "x.bin."},    {"x.bin", "x.bin "},       {"x.bin", "x.proc"},
+      {"x.bin", "x.bin"},     {"x.bin", "./x.bin"}, {"x.bin", "sub/../x.bin"}, {"x.bin", "sub//..//x.bin"},
+      {"x.bin", "X.BIN"},     {"x.bin", "x.bin."},  {"x.bin", "x.bin "},       {"x.bin", "x.proc"},
       {"x.bin", "sub/x.bin"}, {"x.bin", "link"},    {"link", "x.bin"},
   };
   for (const auto& [first, second] : cases) {
