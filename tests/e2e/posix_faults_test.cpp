@@ -168,6 +168,10 @@ TEST_F(PosixFaults, TwoOutputNamesThatReachOneFile) {
        {{Entry::SymbolicLink, "prog.proc", "a"},
         {Entry::SymbolicLink, "a", "b"},
         {Entry::SymbolicLink, "b", "prog.bin"}}},
+      {"a chain by way of a link in another directory",
+       {{Entry::Directory, "sub"},
+        {Entry::SymbolicLink, "sub/link", "../prog.bin"},
+        {Entry::SymbolicLink, "prog.proc", "sub/link"}}},
       {"a link by way of ..", {{Entry::Directory, "sub"}, {Entry::SymbolicLink, "prog.proc", "sub/../prog.bin"}}},
       {"a link by the full path", {{Entry::AbsoluteLink, "prog.proc", "prog.bin"}}},
       {"a link by way of a linked directory",
@@ -228,6 +232,32 @@ TEST_F(PosixFaults, TwoOutputNamesThatReachOneFile) {
     EXPECT_EQ(reportedMessage(result.error), "Access denied");
     // Both files as they were, or still not there, and nothing else made.
     EXPECT_EQ(contentsOf(directory()), before);
+  }
+}
+
+TEST_F(PosixFaults, ATableNameThatCannotBeLookedAtIsLeftToItsCreation) {
+  // The image is created empty first, as for any table that cannot be
+  // created: a stale image beside a failed run would mislead a script.
+  struct Case {
+    const char* target;  // of the table's name, a symbolic link
+    const char* message;
+  };
+  const Case cases[] = {
+      {"prog.proc", "Unknown Run-Time error : 1921"},  // a loop of links
+      {"nowhere/prog.proc", "File not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory());
+    writeFile("prog.obj", EXAMPLE);
+    writeFile("prog.bin", "earlier image");
+    std::filesystem::create_symlink(c.target, directory() / "prog.proc");
+    const ProcessResult result = runLoader(directory(), {"prog.obj"});
+    EXPECT_EQ(result.status, 217);
+    EXPECT_EQ(result.output, BANNER);
+    EXPECT_EQ(reportedMessage(result.error), c.message);
+    EXPECT_EQ(readFile("prog.bin"), "");
   }
 }
 
