@@ -121,16 +121,19 @@ class Platform {
   // Opens an existing file for reading; while it is open, every open of the
   // same file for writing (the program's own included) is refused.
   virtual OpenResult openForReading(const std::string& name) = 0;
-  // The code with which createForWriting would refuse `name` because it
-  // reaches, by any path or link, a file held open; 0 when it would not, or
-  // when that cannot be told, which leaves the refusal to createForWriting.
-  // Looks only: creates and changes nothing.
-  virtual SystemCode writingRefusal(const std::string& name) {
-    (void)name;
+  // The code with which createForWriting, called for each of `names` in
+  // turn, would refuse one because it reaches, by any path or link, a file
+  // held open or the file of a name before it (a link to a name not yet
+  // created included); 0 when it would refuse none, or when that cannot be
+  // told, which leaves the refusal to createForWriting. Looks only: creates
+  // and changes nothing.
+  virtual SystemCode writingRefusal(std::span<const std::string> names) {
+    (void)names;
     return 0;
   }
   // Creates a file, or empties an existing one, for reading and writing,
-  // shared with others for reading only.
+  // shared with others for reading only: while it is open, another open of
+  // it for writing is refused.
   virtual OpenResult createForWriting(const std::string& name) = 0;
   // One read call; a count of 0 means the end of the file.
   virtual IoResult read(FileHandle file, char* buffer, std::size_t size) = 0;

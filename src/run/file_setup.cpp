@@ -1,5 +1,6 @@
 // The command line (or the prompt), the load address, and the three files.
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,11 +68,11 @@ void LoaderState::OPENNAMEDFILES() {
   const std::string base = outputBaseName(FILENAME, OS.pathSeparators(), OS.leadBytes());
   BINFILENAME = base + ".bin";
   PROCFILENAME = base + ".proc";
-  // Either name may reach the object file itself: the refusal comes before
-  // either file is created, so that a refused load empties neither.
-  for (const std::string* name : {&BINFILENAME, &PROCFILENAME}) {
-    if (const SystemCode refused = OS.writingRefusal(*name)) SYSTEMERROR(refused);
-  }
+  // Either name may reach the object file itself, or the other one: the
+  // refusal comes before either file is created, so that a refused load
+  // empties neither.
+  const std::string outputs[] = {BINFILENAME, PROCFILENAME};
+  if (const SystemCode refused = OS.writingRefusal(outputs)) SYSTEMERROR(refused);
   BINFILE = CREATEOUTPUT(BINFILENAME);
   PROCFILE = CREATEOUTPUT(PROCFILENAME);
 }

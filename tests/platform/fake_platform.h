@@ -59,15 +59,18 @@ class FakePlatform final : public Platform {
   std::string systemMessage(SystemCode code) override;
   bool fileExists(const std::string& name) override;
   OpenResult openForReading(const std::string& name) override;
-  SystemCode writingRefusal(const std::string& name) override;
+  SystemCode writingRefusal(std::span<const std::string> names) override;
   OpenResult createForWriting(const std::string& name) override;
   IoResult read(FileHandle file, char* buffer, std::size_t size) override;
   IoResult write(FileHandle file, std::string_view bytes) override;
   SystemCode close(FileHandle file) override;
   [[noreturn]] void exitProcess(int status) override { throw FakeExit{status}; }
 
-  // True while a file of that name is open.
+  // True while the file that the name reaches is open.
   bool isOpen(const std::string& name) const;
+  // The name of the file that `name` reaches through `links`: itself when
+  // it is no link.
+  std::string reached(const std::string& name) const;
 
   std::vector<std::string> arguments;
   std::set<std::size_t> inexactArguments;  // by index in `arguments`
@@ -86,6 +89,14 @@ class FakePlatform final : public Platform {
   std::string standardError;
   std::map<std::string, std::string> files;
   std::set<std::string> directories;
+  // A name that reaches the file of another name (a symbolic or hard link,
+  // a junction on the way): every call on it acts on that file, which may be
+  // a link in turn, or not exist yet (a dangling link, which creating the
+  // name makes).
+  std::map<std::string, std::string> links;
+  // Names that writingRefusal cannot look at, as when the system refuses the
+  // look: they are left to createForWriting.
+  std::set<std::string> unlookable;
   std::size_t readBlockSize = 1 << 16;  // most bytes one read call returns
   std::vector<InjectedFailure> failures;
   std::vector<CallRecord> calls;  // every call made, in order
