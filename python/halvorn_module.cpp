@@ -165,7 +165,9 @@ Result load(py::handle data, py::handle loadAddress, py::handle name, bool recor
 // The items of an iterable argument, each held by the list: an iterator
 // drops its last item as it gives the next.
 py::list items(py::handle iterable, const Place& place) {
-  if (PyUnicode_Check(iterable.ptr()) || PyBytes_Check(iterable.ptr())) kindError(place, "an iterable of tuples", iterable);
+  if (PyUnicode_Check(iterable.ptr()) || PyBytes_Check(iterable.ptr())) {
+    kindError(place, "an iterable of tuples", iterable);
+  }
   const py::object iterator = py::reinterpret_steal<py::object>(PyObject_GetIter(iterable.ptr()));
   if (!iterator) {
     if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();

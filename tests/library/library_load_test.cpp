@@ -101,7 +101,8 @@ TEST(LibraryLoad, BadInputIsAResultNotAFailure) {
 
 TEST(LibraryLoad, AnEmptyViewIsTheEmptyObjectFile) {
   const std::vector<ExampleFacts> examples = shippedExamples();
-  const auto empty = std::find_if(examples.begin(), examples.end(), [](const ExampleFacts& e) { return e.name == "empty"; });
+  const auto empty =
+      std::find_if(examples.begin(), examples.end(), [](const ExampleFacts& e) { return e.name == "empty"; });
   ASSERT_NE(empty, examples.end());
   ASSERT_TRUE(empty->object.empty());
   // Default views hold no pointer at all, unlike an empty string's.
@@ -116,7 +117,8 @@ TEST(LibraryLoad, AnEmptyViewIsTheEmptyObjectFile) {
 }
 
 TEST(LibraryArguments, ALoadAddressOutsideTheStoreIsRefused) {
-  for (const std::int64_t address : {std::int64_t{-1}, std::int64_t{65536}, std::int64_t{1} << 40, INT64_MAX, INT64_MIN}) {
+  for (const std::int64_t address :
+       {std::int64_t{-1}, std::int64_t{65536}, std::int64_t{1} << 40, INT64_MAX, INT64_MIN}) {
     SCOPED_TRACE(address);
     try {
       (void)load(std::string_view("P9\r\n"), address);

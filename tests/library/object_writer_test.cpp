@@ -113,8 +113,10 @@ TEST(ObjectWriter, ArgumentsItCannotWriteCleanAreRefusedByName) {
       {4, {}, {{0, INT64_MIN}}, 63, "fixups: value -9223372036854775808 is outside 0..65535"},
       {4, {{INT64_MAX, "X", 0}}, {}, 63, "entries: number 9223372036854775807 is outside 0..99"},
       {4, {{INT64_MIN, "X", 0}}, {}, 63, "entries: number -9223372036854775808 is outside 0..99"},
-      {4, {{3, "X", INT64_MAX}}, {}, 63, "entries: entry 3: offset 9223372036854775807 lies outside the code's 4 bytes"},
-      {4, {{3, "X", INT64_MIN}}, {}, 63, "entries: entry 3: offset -9223372036854775808 lies outside the code's 4 bytes"},
+      {4, {{3, "X", INT64_MAX}}, {}, 63,
+       "entries: entry 3: offset 9223372036854775807 lies outside the code's 4 bytes"},
+      {4, {{3, "X", INT64_MIN}}, {}, 63,
+       "entries: entry 3: offset -9223372036854775808 lies outside the code's 4 bytes"},
       {4, {}, {}, INT64_MAX, "recordBytes: 9223372036854775807 is outside 1..63"},
       {4, {}, {}, INT64_MIN, "recordBytes: -9223372036854775808 is outside 1..63"},
   };

@@ -70,9 +70,12 @@ def test_an_entry_name_reads_as_the_view_shows():
 
 def test_an_empty_view_of_any_layout_is_the_empty_object_file():
     expected = halvorn.load(b"", name="empty.obj")
-    for view in (bytearray(), memoryview(b"abc")[3:], memoryview(b"abc")[::-1][3:], memoryview(bytes(8)).cast("B", (2, 4))[2:]):
+    empties = (bytearray(), memoryview(b"abc")[3:], memoryview(b"abc")[::-1][3:],
+               memoryview(bytes(8)).cast("B", (2, 4))[2:])
+    for view in empties:
         result = halvorn.load(view, name="empty.obj")
-        assert (result.loads, result.image, result.loader_output) == (expected.loads, expected.image, expected.loader_output)
+        assert (result.loads, result.image, result.loader_output) == \
+            (expected.loads, expected.image, expected.loader_output)
         assert halvorn.write_object(view) == halvorn.write_object(b"")
 
 

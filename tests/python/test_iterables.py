@@ -68,7 +68,8 @@ def test_the_iterables_that_python_itself_makes():
 @pytest.mark.parametrize("kind, make", ANY_ITEMS, ids=[kind for kind, _ in ANY_ITEMS])
 @pytest.mark.parametrize("argument, items, message", [
     ("entries", [(0, b"A", 0), (1, b"B", 1), 7], "entries: expected tuples, not int (item 2)"),
-    ("entries", [(0, b"A", 0), (1, None, 1)], "entries: expected a bytes-like object, not NoneType (the name of item 1)"),
+    ("entries", [(0, b"A", 0), (1, None, 1)],
+     "entries: expected a bytes-like object, not NoneType (the name of item 1)"),
     ("fixups", [(0, 1), (2, 3), (4, 5, 6)], "fixups: expected tuples of 2, not of 3 (item 2)"),
     ("fixups", [(0, 1), (2.0, 3)], "fixups: expected int, not float (the offset of item 1)"),
 ])
