@@ -90,10 +90,9 @@ def test_a_reversed_view_at_the_end_of_a_mapping_reads_inside_it():
     assert libc.mprotect(start + page, page, no_access) == 0, ctypes.get_errno()
     try:
         area[page - len(OBJECT):page] = OBJECT[::-1]
-        view = memoryview(area)[page - len(OBJECT):page][::-1]
-        assert halvorn.load(view).image == halvorn.load(OBJECT).image
-        assert halvorn.write_object(view) == halvorn.write_object(OBJECT)
-        view.release()
+        with memoryview(area)[page - len(OBJECT):page][::-1] as view:
+            assert halvorn.load(view).image == halvorn.load(OBJECT).image
+            assert halvorn.write_object(view) == halvorn.write_object(OBJECT)
     finally:
         libc.mprotect(start + page, page, mmap.PROT_READ | mmap.PROT_WRITE)
         area.close()
