@@ -23,6 +23,7 @@ void LineExplainer::lineDone(const LoaderState& state, std::int32_t pcBefore) {
 void LineExplainer::lineAfterStop(const LoaderState& state) { explain(state, pc_); }
 
 void LineExplainer::explain(const LoaderState& state, std::int32_t pcBefore) {
+  report_.lineRead(state.RECNR, keptLine(state));
   if (state.LINE[MARKCOLUMN] != RECORDMARK || !isRecordType(state.LINE[TYPECOLUMN])) {
     passedOver(state);
     return;

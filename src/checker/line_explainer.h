@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "checker/explanation.h"
 #include "checker/fixup_tracker.h"
@@ -63,5 +64,10 @@ class LineExplainer {
 };
 
 static_assert(LineWork<LineExplainer>);
+
+// The line in `state.LINE` as the loader keeps it, for Report::lineRead.
+inline std::string_view keptLine(const LoaderState& state) {
+  return {state.LINE.data() + 1, static_cast<std::size_t>(state.LINELENGTH)};
+}
 
 }  // namespace halvorn::checker

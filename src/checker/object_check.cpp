@@ -24,6 +24,7 @@ class SilencingReport final : public Report {
     if (!silenced_[static_cast<std::size_t>(codeOf(warning))]) report_.warning(warning);
   }
   void end(const FileVerdict& verdict) override { report_.end(verdict); }
+  void lineRead(std::int32_t line, std::string_view text) override { report_.lineRead(line, text); }
 
  private:
   Report& report_;
@@ -64,6 +65,7 @@ void warnAboutUnread(LoaderState& state, const LineExplainer& explainer, Report&
     while (true) {
       state.GETEVERYLINE(state.LINELENGTH, status);
       if (status == FILESTATUS::ENDOFFILE) break;
+      report.lineRead(state.RECNR, keptLine(state));
       if (isBlank(state)) continue;
       if (first == 0) first = state.RECNR;
       last = state.RECNR;
