@@ -159,7 +159,8 @@ void SarifReport::appendResult(const Diagnostic& diagnostic) {
     // The characters of the line's text that the field's bytes touch.
     const auto kept = std::lower_bound(texts_.begin(), texts_.end(), diagnostic.line,
                                        [](const LineText& text, std::int32_t line) { return text.line < line; });
-    const std::string_view text = kept != texts_.end() && kept->line == diagnostic.line ? kept->text : "";
+    std::string_view text;
+    if (kept != texts_.end() && kept->line == diagnostic.line) text = kept->text;
     text_ += ",\"startColumn\":";
     appendDecimal(text_, charactersTouched(text, diagnostic.column));
     // SARIF's end column is the one after the region.
