@@ -114,6 +114,8 @@ TEST_F(WindowsAnsiCodePage, AnUnpairedSurrogateIsNoUtf8Name) {
       {std::wstring(1, low) + L"mega.obj", "?mega.obj"},
       {std::wstring{low, high} + L"mega.obj", "??mega.obj"},
       {L"mega" + std::wstring(1, high) + L".obj", "mega?.obj"},
+      // Beside a pair, which stays the character it is.
+      {L"\U0001F600" + std::wstring(1, low) + L".obj", "\U0001F600?.obj"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.shown);
