@@ -20,7 +20,9 @@ class LineExplainer {
  public:
   static constexpr bool SEESEVERYLINE = true;
 
-  LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups);
+  // `lineReader`: the report that is handed each line's text (lineRead), or
+  // null.
+  LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, Report* lineReader);
 
   // A line the loader read, after its handler ran.
   void lineDone(const LoaderState& state, std::int32_t pcBefore);
@@ -48,6 +50,7 @@ class LineExplainer {
   void dropRepeatedStoreFault();
 
   Report& report_;
+  Report* lineReader_;
   EntryTable& entries_;
   FixupTracker& fixups_;
   RecordExplanation record_;

@@ -1,6 +1,8 @@
 #include "checker/sarif_report.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "checker/diagnostic_names.h"
@@ -20,6 +22,25 @@ bool isSeparator(char c, std::string_view separators) { return separators.find(c
 bool isUnreserved(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~';
+}
+
+// True when no byte of `text` has its top bit set; read a word at a time,
+// since the SARIF log asks it of every line.
+bool isAscii(std::string_view text) {
+  std::uint64_t bits = 0;
+  const auto wordAt = [&text](std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+  };
+  if (text.size() < sizeof bits) {
+    for (const char c : text) bits |= static_cast<unsigned char>(c);
+  } else {
+    // The last word may overlap the one before it.
+    for (std::size_t at = 0; at + sizeof bits < text.size(); at += sizeof bits) bits |= wordAt(at);
+    bits |= wordAt(text.size() - sizeof bits);
+  }
+  return (bits & 0x8080808080808080u) == 0;
 }
 
 std::string_view levelOf(Severity severity) {
@@ -112,6 +133,7 @@ void SarifReport::begin(std::string_view file, std::int32_t) {
 
 void SarifReport::record(const RecordExplanation& record, bool afterStop) {
   diagnostics_.add(record, afterStop);
+  if (readText_.empty()) return;
   for (const Fault& fault : record.faultList()) {
     if (fault.column > 0) keepText(record.line);
   }
@@ -119,22 +141,24 @@ void SarifReport::record(const RecordExplanation& record, bool afterStop) {
 
 void SarifReport::warning(const Warning& warning) {
   diagnostics_.add(warning);
-  if (warning.column > 0) keepText(warning.line);
+  if (warning.column > 0 && !readText_.empty()) keepText(warning.line);
 }
 
 void SarifReport::lineRead(std::int32_t line, std::string_view text) {
   readLine_ = line;
-  readText_.assign(text);
+  // An ASCII line's characters are its bytes: only the other lines' text counts.
+  if (isAscii(text)) {
+    readText_.clear();
+  } else {
+    readText_.assign(text);
+  }
 }
 
 void SarifReport::keepText(std::int32_t line) {
   // A diagnostic's line is the one just read, but for a Ctrl-Z that starts
   // a line, whose column 1 is its first character anyway.
   if (line != readLine_ || (!texts_.empty() && texts_.back().line == line)) return;
-  if (texts_.size() >= DiagnosticList::LIMIT) return;
-  const bool ascii = std::all_of(readText_.begin(), readText_.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) texts_.push_back({line, readText_});
+  if (texts_.size() < DiagnosticList::LIMIT) texts_.push_back({line, readText_});
 }
 
 void SarifReport::appendResult(const Diagnostic& diagnostic) {

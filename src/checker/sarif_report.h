@@ -24,6 +24,7 @@ class SarifReport final : public Report {
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
   void warning(const Warning& warning) override;
+  bool countsCharacters() const override { return true; }
   void lineRead(std::int32_t line, std::string_view text) override;
   void end(const FileVerdict& verdict) override;
 
@@ -54,7 +55,7 @@ class SarifReport final : public Report {
   std::string scratch_;
   std::vector<std::string> notifications_;  // JSON objects
   DiagnosticList diagnostics_;
-  std::int32_t readLine_ = 0;  // the line last read, and its text
+  std::int32_t readLine_ = 0;  // the line last read, and its text if not ASCII
   std::string readText_;
   std::vector<LineText> texts_;  // in line order, at most one a kept diagnostic
 };
