@@ -57,7 +57,7 @@ class SarifReport final : public Report {
   DiagnosticList diagnostics_;
   std::int32_t readLine_ = 0;  // the line last read, and its text if not ASCII
   std::string readText_;
-  std::vector<LineText> texts_;  // in line order, at most one a kept diagnostic
+  std::vector<LineText> texts_;  // in line order, no more than the diagnostics kept
 };
 
 // `name` (a file name in UTF-8, or in bytes where the system names files by

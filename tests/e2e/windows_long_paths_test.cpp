@@ -22,7 +22,8 @@ namespace {
 // resource 1 of type RT_MANIFEST; empty when it has none.
 std::string embeddedManifest(const char* path) {
   const std::wstring file = std::filesystem::path(path).make_preferred().wstring();
-  const HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  const HMODULE module =
+      LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (module == nullptr) return {};
   std::string manifest;
   const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
@@ -33,10 +34,10 @@ std::string embeddedManifest(const char* path) {
   return manifest;
 }
 
-TEST(WindowsManifest, EachProgramIsLongPathAwareInItsAnsiCodePage) {
+TEST(WindowsManifest, EachProgramIsLongPathAwareAndKeepsTheAnsiCodePage) {
   // The element in the namespace of the 2016 settings, under any prefix.
-  const std::regex longPathAware(
-      R"(xmlns:(\w+)="http://schemas.microsoft.com/SMI/2016/WindowsSettings"[^]*<\1:longPathAware>\s*true\s*</\1:longPathAware>)");
+  const std::regex longPathAware(R"(xmlns:(\w+)="http://schemas.microsoft.com/SMI/2016/WindowsSettings")"
+                                 R"([^]*<\1:longPathAware>\s*true\s*</\1:longPathAware>)");
   for (const char* program : {HALVORN_LOADER_PATH, HALVORN_CHECKER_PATH}) {
     SCOPED_TRACE(program);
     const std::string manifest = embeddedManifest(program);
