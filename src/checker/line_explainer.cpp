@@ -11,8 +11,8 @@ bool isUpperCaseLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
 
-LineExplainer::LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups)
-    : report_(report), entries_(entries), fixups_(fixups) {}
+LineExplainer::LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, Report* lineReader)
+    : report_(report), lineReader_(lineReader), entries_(entries), fixups_(fixups) {}
 
 void LineExplainer::lineDone(const LoaderState& state, std::int32_t pcBefore) {
   explain(state, pcBefore);
@@ -23,6 +23,7 @@ void LineExplainer::lineDone(const LoaderState& state, std::int32_t pcBefore) {
 void LineExplainer::lineAfterStop(const LoaderState& state) { explain(state, pc_); }
 
 void LineExplainer::explain(const LoaderState& state, std::int32_t pcBefore) {
+  if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(state.RECNR, keptLine(state));
   if (state.LINE[MARKCOLUMN] != RECORDMARK || !isRecordType(state.LINE[TYPECOLUMN])) {
     passedOver(state);
     return;

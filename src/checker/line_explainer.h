@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "checker/explanation.h"
 #include "checker/fixup_tracker.h"
@@ -19,7 +20,9 @@ class LineExplainer {
  public:
   static constexpr bool SEESEVERYLINE = true;
 
-  LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups);
+  // `lineReader`: the report that is handed each line's text (lineRead), or
+  // null.
+  LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, Report* lineReader);
 
   // A line the loader read, after its handler ran.
   void lineDone(const LoaderState& state, std::int32_t pcBefore);
@@ -47,6 +50,7 @@ class LineExplainer {
   void dropRepeatedStoreFault();
 
   Report& report_;
+  Report* lineReader_;
   EntryTable& entries_;
   FixupTracker& fixups_;
   RecordExplanation record_;
@@ -63,5 +67,10 @@ class LineExplainer {
 };
 
 static_assert(LineWork<LineExplainer>);
+
+// The line in `state.LINE` as the loader keeps it, for Report::lineRead.
+inline std::string_view keptLine(const LoaderState& state) {
+  return {state.LINE.data() + 1, static_cast<std::size_t>(state.LINELENGTH)};
+}
 
 }  // namespace halvorn::checker

@@ -53,8 +53,8 @@ void explainAfterStop(LoaderState& state, LineExplainer& explainer) {
 
 // The lines after the end record and the bytes after a Ctrl-Z, read on with
 // the loader's own reader and buffer, so that memory stays as bounded as
-// the load's.
-void warnAboutUnread(LoaderState& state, const LineExplainer& explainer, Report& report) {
+// the load's. `lineReader` as the explainer's.
+void warnAboutUnread(LoaderState& state, const LineExplainer& explainer, Report& report, Report* lineReader) {
   FILESTATUS status = FILESTATUS::CORRECT;
   const std::int32_t endLine = explainer.endLine();
   if (endLine > 0) {
@@ -64,6 +64,7 @@ void warnAboutUnread(LoaderState& state, const LineExplainer& explainer, Report&
     while (true) {
       state.GETEVERYLINE(state.LINELENGTH, status);
       if (status == FILESTATUS::ENDOFFILE) break;
+      if (lineReader != nullptr) lineReader->lineRead(state.RECNR, keptLine(state));
       if (isBlank(state)) continue;
       if (first == 0) first = state.RECNR;
       last = state.RECNR;
@@ -108,7 +109,8 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
   const auto state = std::make_unique<LoaderState>(world);
   entries_ = EntryTable{};
   fixups_.clear();
-  LineExplainer work(report, entries_, fixups_);
+  Report* const lineReader = destination.countsCharacters() ? &destination : nullptr;
+  LineExplainer work(report, entries_, fixups_, lineReader);
   report.begin(name, loadAddress);
   const int status = state->RUNFILE(work, name, loadAddress);
 
@@ -131,7 +133,7 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
       }
       work.finish();
       // Reading on moves the line count past the object's last line.
-      warnAboutUnread(*state, work, report);
+      warnAboutUnread(*state, work, report, lineReader);
     } catch (const ProgramEnd&) {
       // The loader never reads so far; the checker could not either.
       outcome.failure = world.readFailure() != 0 ? world.readFailure() : GENERALFAILURE;

@@ -108,6 +108,10 @@ class Platform {
   // Text in the ANSI code page, converted for standard error when that is
   // the console.
   virtual std::string ansiToConsoleError(std::string_view text) { return std::string(text); }
+  // Text in the ANSI code page (a name as the file system takes it, the
+  // system's words) as UTF-8, for the reports whose text is UTF-8 (JSON,
+  // SARIF). On POSIX a name is the bytes given and stays as it is.
+  virtual std::string ansiToUtf8(std::string_view text) { return std::string(text); }
   // The system's own words for `code`, in the ANSI code page, without a
   // final full stop or line end; empty where it has none (POSIX, whose codes
   // are translations).

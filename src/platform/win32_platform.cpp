@@ -375,6 +375,10 @@ class Win32Platform final : public Platform {
     if (!isConsole(error_)) return std::string(text);
     return recode(text, GetACP(), GetConsoleOutputCP());
   }
+  // Through UTF-16 as the file system reads the name, so that no byte of a
+  // two-byte character stands alone, and none is taken for a character of
+  // its own code.
+  std::string ansiToUtf8(std::string_view text) override { return recode(text, GetACP(), CP_UTF8); }
   std::string systemMessage(SystemCode code) override { return messageOf(code); }
 
   bool fileExists(const std::string& name) override {

@@ -51,6 +51,18 @@ PatternMatches FakePlatform::matchingFiles(const std::string& pattern) {
   return found;
 }
 
+std::string FakePlatform::ansiToUtf8(std::string_view text) {
+  std::string converted;
+  for (std::size_t at = 0; at < text.size();) {
+    const bool twoBytes = leads.find(text[at]) != std::string::npos && at + 1 < text.size();
+    const std::string character(text.substr(at, twoBytes ? 2 : 1));
+    const auto found = utf8OfAnsi.find(character);
+    converted += found == utf8OfAnsi.end() ? character : found->second;
+    at += character.size();
+  }
+  return converted;
+}
+
 std::string FakePlatform::systemMessage(SystemCode code) {
   const auto found = systemMessages.find(code);
   return found == systemMessages.end() ? std::string() : found->second;

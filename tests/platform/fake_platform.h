@@ -56,6 +56,7 @@ class FakePlatform final : public Platform {
   IoResult readStandardInput(char* buffer, std::size_t size) override;
   HeldName consoleInputToAnsi(std::string_view typed) override { return held(typed); }
   std::string ansiToConsoleOutput(std::string_view name) override { return std::string(name); }
+  std::string ansiToUtf8(std::string_view text) override;
   std::string systemMessage(SystemCode code) override;
   bool fileExists(const std::string& name) override;
   OpenResult openForReading(const std::string& name) override;
@@ -84,6 +85,10 @@ class FakePlatform final : public Platform {
   std::string separators = "/";
   std::vector<std::string_view> extraHelpSwitches;  // what otherHelpSwitches() gives
   std::string leads;  // none: names are plain bytes, as on POSIX
+  // The UTF-8 of characters of the code page of names, each one byte or a
+  // lead byte (`leads`) with the byte after it: what ansiToUtf8 makes of
+  // them. Every other character stays as it is; none, as on POSIX.
+  std::map<std::string, std::string> utf8OfAnsi;
   std::string standardInput;
   std::string standardOutput;
   std::string standardError;
