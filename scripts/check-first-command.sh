@@ -76,7 +76,8 @@ for file in bin/halvornbinloader share/man/man1/halvornbinloader.1.gz bin/halvor
             share/doc/halvornbinloader/object-format.md share/doc/halvornbinloader/examples/prog.obj; do
   [ -f "$scratch/prefix/$file" ] || { echo "cmake --install put no $file under the prefix" >&2; exit 1; }
 done
-python3 "$tree/scripts/check-package-examples.py" "$scratch/prefix/share/doc/halvornbinloader/examples" >/dev/null ||
-  { echo "cmake --install, after the README's first command, installed other examples than the tree's" >&2; exit 1; }
+examples=$(python3 "$tree/scripts/check-package-examples.py" "$scratch/prefix/share/doc/halvornbinloader/examples") ||
+  { echo "$examples"; echo "cmake --install, after the README's first command, installed other examples than the tree's" >&2
+    exit 1; }
 printf "README's first command: %d.%03d s wall time on %s cores, at most %d compilers at once\n" \
   $((elapsed / 1000)) $((elapsed % 1000)) "$(nproc)" "$most"
