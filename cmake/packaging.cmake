@@ -25,8 +25,14 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${HALVORN_PACKAGE_SUMMARY}")
-  # The programs and their documents: the library is for the Debian package.
+  # The programs and their documents (every file installed with no
+  # component) under the zip's usual name: the library, its header and its
+  # CMake and pkg-config files (the "dev" component) are for the Debian
+  # package. A zip takes components only when they are asked for.
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL Unspecified)
+  set(CPACK_ARCHIVE_UNSPECIFIED_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64")
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

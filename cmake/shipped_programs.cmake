@@ -23,11 +23,19 @@ elseif(HALVORN_STATIC)
   endif()
 endif()
 
-# Links `target` statically when the check above allows it, and installs it
-# with the others. packaging/ names the shipped programs in the package.
+# Links `target` statically when the check above allows it, gives it the
+# manifest on Windows, and installs it with the others. packaging/ names the
+# shipped programs in the package.
 function(halvorn_ship_program target)
   if(HALVORN_LINK_STATIC)
     target_link_options(${target} PRIVATE -static)
+  endif()
+  # On Windows the program carries its manifest: long paths, no other code page.
+  if(WIN32)
+    set(resources ${PROJECT_SOURCE_DIR}/src/programs/windows_program.rc)
+    set_source_files_properties(${resources} PROPERTIES
+      OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/src/programs/windows_program.manifest)
+    target_sources(${target} PRIVATE ${resources})
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${HALVORN_INSTALL_BINDIR})
   set_property(GLOBAL APPEND PROPERTY HALVORN_SHIPPED_PROGRAMS ${target})

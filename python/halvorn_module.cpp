@@ -1,11 +1,15 @@
 // The Python module halvorn._halvorn: the library's load and writeObject
 // with Python's kinds of arguments, errors and results. Every range is the
-// library's to check; here only the kinds are.
+// library's to check; here only the kinds are, 64-bit ints among them.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "halvorn/halvorn.h"
@@ -21,35 +25,100 @@ std::string pythonArgument(const std::string& argument) {
   return argument;
 }
 
-[[noreturn]] void kindError(const std::string& argument, const std::string& expected, py::handle given) {
-  throw py::type_error(argument + ": expected " + expected + ", not " +
-                       std::string(py::str(py::type::handle_of(given).attr("__name__"))));
+// What an error message names: an argument, or one item of an iterable
+// argument, or one field of that item.
+struct Place {
+  // The argument itself.
+  Place(std::string name) : argument(std::move(name)) {}
+  Place(std::string name, std::optional<std::size_t> position, std::string fieldName)
+      : argument(std::move(name)), item(position), field(std::move(fieldName)) {}
+
+  Place atItem(std::size_t position) const { return {argument, position, {}}; }
+  Place withField(std::string name) const { return {argument, item, std::move(name)}; }
+  // What follows a message on the value: "", " (item 2)", " (the name of item 2)".
+  std::string where() const {
+    if (!item) return "";
+    const std::string position = "item " + std::to_string(*item);
+    return field.empty() ? " (" + position + ")" : " (the " + field + " of " + position + ")";
+  }
+
+  std::string argument;
+  std::optional<std::size_t> item;  // its position in the iteration, from 0
+  std::string field;                // "number", "name", "offset", "value"
+};
+
+[[noreturn]] void kindError(const Place& place, const std::string& expected, py::handle given) {
+  throw py::type_error(place.argument + ": expected " + expected + ", not " +
+                       std::string(py::str(py::type::handle_of(given).attr("__name__"))) + place.where());
 }
 
-// A Python int as the library takes it; one beyond 64 bits becomes the
-// nearest 64-bit value, which every range check refuses as well.
-std::int64_t integer(py::handle value, const std::string& argument) {
-  if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) kindError(argument, "int", value);
+// An int as Python prints it, or, past the interpreter's limit on decimal
+// digits, its size in bits.
+std::string digitsOf(py::handle value) {
+  const py::object text = py::reinterpret_steal<py::object>(PyObject_Str(value.ptr()));
+  if (text) return std::string(py::str(text));
+  PyErr_Clear();
+  return "an int of " + std::string(py::str(value.attr("bit_length")())) + " bits";
+}
+
+// A Python int as the library takes it, 64 bits; every other range is the
+// library's to check.
+std::int64_t integer(py::handle value, const Place& place) {
+  if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) kindError(place, "int", value);
   int overflow = 0;
   const long long result = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-  if (overflow != 0) return overflow > 0 ? LLONG_MAX : LLONG_MIN;
+  if (result == -1 && PyErr_Occurred()) throw py::error_already_set();
+  if (overflow != 0) {
+    const std::string named = place.field.empty() ? "" : place.field + " ";
+    throw py::value_error(place.argument + ": " + named + digitsOf(value) + " does not fit in 64 bits" +
+                          (place.item ? " (item " + std::to_string(*place.item) + ")" : ""));
+  }
   return result;
 }
 
-// The bytes of a bytes-like object.
-std::string bytesOf(py::handle value, const std::string& argument) {
-  if (!PyObject_CheckBuffer(value.ptr()) || PyUnicode_Check(value.ptr())) kindError(argument, "a bytes-like object", value);
-  const py::buffer buffer = py::reinterpret_borrow<py::buffer>(value);
-  const py::buffer_info info = buffer.request();
-  const auto size = static_cast<std::size_t>(info.size * info.itemsize);
-  return std::string(static_cast<const char*>(info.ptr), size);
-}
+// The bytes of a bytes-like object as the caller sees them, those that
+// bytes(value) gives: where they lie in order (C order, for more than one
+// dimension), in place; otherwise (a slice with a step, a reversed view,
+// another order) copied into that order, never read as raw memory. The
+// object stays held while this lives, so that a bytearray cannot be resized
+// under a loader that runs without the interpreter lock.
+class HeldBytes {
+ public:
+  HeldBytes(py::handle value, const Place& place) {
+    if (!PyObject_CheckBuffer(value.ptr()) || PyUnicode_Check(value.ptr())) {
+      kindError(place, "a bytes-like object", value);
+    }
+    if (PyObject_GetBuffer(value.ptr(), &view_.buffer, PyBUF_FULL_RO) != 0) throw py::error_already_set();
+    const auto size = static_cast<std::size_t>(view_.buffer.len);
+    if (PyBuffer_IsContiguous(&view_.buffer, 'C') != 0) {
+      bytes_ = std::string_view(static_cast<const char*>(view_.buffer.buf), size);
+      return;
+    }
+    copy_.resize(size);
+    if (PyBuffer_ToContiguous(copy_.data(), &view_.buffer, view_.buffer.len, 'C') != 0) throw py::error_already_set();
+    bytes_ = copy_;
+  }
+  HeldBytes(const HeldBytes&) = delete;
+  HeldBytes& operator=(const HeldBytes&) = delete;
+
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  // Released however the constructor ends; a failed request leaves obj null.
+  struct View {
+    Py_buffer buffer{};
+    ~View() { PyBuffer_Release(&buffer); }
+  };
+  View view_;
+  std::string copy_;
+  std::string_view bytes_;
+};
 
 // A name or a path: bytes as they are, str in the file system's encoding.
-std::string nameOf(py::handle value, const std::string& argument) {
+std::string nameOf(py::handle value, const Place& place) {
   if (PyUnicode_Check(value.ptr())) return py::bytes(py::module_::import("os").attr("fsencode")(value));
   if (PyBytes_Check(value.ptr())) return std::string(py::bytes(py::reinterpret_borrow<py::bytes>(value)));
-  kindError(argument, "str or bytes", value);
+  kindError(place, "str or bytes", value);
 }
 
 py::bytes pyBytes(const std::vector<std::uint8_t>& bytes) {
@@ -76,69 +145,85 @@ py::object cached(py::object& slot, Make make) {
 halvorn::Records recordsWanted(bool records) { return records ? halvorn::Records::KEEP : halvorn::Records::DROP; }
 
 Result load(py::handle data, py::handle loadAddress, py::handle name, bool records) {
-  const std::int64_t address = integer(loadAddress, "load_address");
+  const std::int64_t address = integer(loadAddress, {"load_address"});
   Result out;
   if (PyUnicode_Check(data.ptr()) || PyObject_HasAttrString(data.ptr(), "__fspath__")) {
-    const std::string path = nameOf(py::module_::import("os").attr("fspath")(data), "data");
+    const std::string path = nameOf(py::module_::import("os").attr("fspath")(data), {"data"});
     py::gil_scoped_release unlocked;
     out.result = halvorn::loadFile(path, address, recordsWanted(records));
     return out;
   }
-  if (!PyObject_CheckBuffer(data.ptr())) kindError("data", "a bytes-like object, str or os.PathLike", data);
-  const py::buffer buffer = py::reinterpret_borrow<py::buffer>(data);
-  const py::buffer_info info = buffer.request();
-  const std::string given = nameOf(name, "name");
-  const std::string_view bytes(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.size * info.itemsize));
-  // The buffer stays held by `info` while other threads run.
+  if (!PyObject_CheckBuffer(data.ptr())) kindError({"data"}, "a bytes-like object, str or os.PathLike", data);
+  const HeldBytes bytes(data, {"data"});
+  const std::string given = nameOf(name, {"name"});
+  // Released before `bytes`, which other threads may not resize meanwhile.
   py::gil_scoped_release unlocked;
-  out.result = halvorn::load(bytes, address, given, recordsWanted(records));
+  out.result = halvorn::load(bytes.bytes(), address, given, recordsWanted(records));
   return out;
 }
 
-std::vector<py::handle> items(py::handle sequence, const std::string& argument) {
-  if (PyUnicode_Check(sequence.ptr()) || PyBytes_Check(sequence.ptr()) || !py::isinstance<py::iterable>(sequence)) {
-    kindError(argument, "an iterable of tuples", sequence);
+// The items of an iterable argument, each held by the list: an iterator
+// drops its last item as it gives the next.
+py::list items(py::handle iterable, const Place& place) {
+  if (PyUnicode_Check(iterable.ptr()) || PyBytes_Check(iterable.ptr())) {
+    kindError(place, "an iterable of tuples", iterable);
   }
-  std::vector<py::handle> out;
-  for (py::handle item : sequence) out.push_back(item);
-  return out;
+  const py::object iterator = py::reinterpret_steal<py::object>(PyObject_GetIter(iterable.ptr()));
+  if (!iterator) {
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw py::error_already_set();
+    PyErr_Clear();
+    kindError(place, "an iterable of tuples", iterable);
+  }
+  PyObject* const list = PySequence_List(iterator.ptr());
+  if (list == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::list>(list);
 }
 
-py::tuple fields(py::handle item, std::size_t count, const std::string& argument) {
-  if (!py::isinstance<py::tuple>(item) && !py::isinstance<py::list>(item)) kindError(argument, "tuples", item);
+// The fields of one item, a tuple (or list) of `count`.
+py::tuple fields(py::handle item, std::size_t count, const Place& place) {
+  if (!py::isinstance<py::tuple>(item) && !py::isinstance<py::list>(item)) kindError(place, "tuples", item);
   const py::tuple tuple = py::tuple(py::reinterpret_borrow<py::object>(item));
   if (tuple.size() != count) {
-    throw py::type_error(argument + ": expected tuples of " + std::to_string(count) + ", not of " +
-                         std::to_string(tuple.size()));
+    throw py::type_error(place.argument + ": expected tuples of " + std::to_string(count) + ", not of " +
+                         std::to_string(tuple.size()) + place.where());
   }
   return tuple;
 }
 
+// An entry's name: bytes-like, or str of ASCII alone.
+std::string entryName(py::handle name, const Place& place) {
+  if (!PyUnicode_Check(name.ptr())) return std::string(HeldBytes(name, place).bytes());
+  const py::object encoded = py::reinterpret_steal<py::object>(PyUnicode_AsASCIIString(name.ptr()));
+  if (!encoded) {
+    PyErr_Clear();
+    throw py::value_error(place.argument + ": a name given as str must be ASCII; give bytes for others (item " +
+                          std::to_string(*place.item) + ")");
+  }
+  return std::string(py::bytes(encoded));
+}
+
 py::bytes writeObject(py::handle code, py::handle entries, py::handle fixups, py::handle recordBytes) {
-  const std::string bytes = bytesOf(code, "code");
+  const HeldBytes bytes(code, {"code"});
   std::vector<halvorn::EntryPoint> entryPoints;
-  for (py::handle item : items(entries, "entries")) {
-    const py::tuple entry = fields(item, 3, "entries");
-    std::string name;
-    if (PyUnicode_Check(entry[1].ptr())) {
-      const py::object encoded = py::reinterpret_steal<py::object>(PyUnicode_AsASCIIString(entry[1].ptr()));
-      if (!encoded) {
-        PyErr_Clear();
-        throw py::value_error("entries: a name given as str must be ASCII; give bytes for others");
-      }
-      name = std::string(py::bytes(encoded));
-    } else {
-      name = bytesOf(entry[1], "entries");
-    }
-    entryPoints.push_back({integer(entry[0], "entries"), name, integer(entry[2], "entries")});
+  const Place entriesPlace("entries");
+  const py::list entryItems = items(entries, entriesPlace);
+  for (std::size_t k = 0; k < entryItems.size(); ++k) {
+    const Place item = entriesPlace.atItem(k);
+    const py::tuple entry = fields(entryItems[k], 3, item);
+    entryPoints.push_back({integer(entry[0], item.withField("number")), entryName(entry[1], item.withField("name")),
+                           integer(entry[2], item.withField("offset"))});
   }
   std::vector<halvorn::Fixup> patches;
-  for (py::handle item : items(fixups, "fixups")) {
-    const py::tuple fixup = fields(item, 2, "fixups");
-    patches.push_back({integer(fixup[0], "fixups"), integer(fixup[1], "fixups")});
+  const Place fixupsPlace("fixups");
+  const py::list fixupItems = items(fixups, fixupsPlace);
+  for (std::size_t k = 0; k < fixupItems.size(); ++k) {
+    const Place item = fixupsPlace.atItem(k);
+    const py::tuple fixup = fields(fixupItems[k], 2, item);
+    patches.push_back({integer(fixup[0], item.withField("offset")), integer(fixup[1], item.withField("value"))});
   }
-  const std::int64_t perRecord = integer(recordBytes, "record_bytes");
-  const std::span<const std::uint8_t> codeBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const std::int64_t perRecord = integer(recordBytes, {"record_bytes"});
+  const std::span<const std::uint8_t> codeBytes(reinterpret_cast<const std::uint8_t*>(bytes.bytes().data()),
+                                                bytes.bytes().size());
   return py::bytes(halvorn::writeObject(codeBytes, entryPoints, patches, perRecord));
 }
 
@@ -236,9 +321,9 @@ PYBIND11_MODULE(_halvorn, m) {
   m.def("load", &load, py::arg("data"), py::arg("load_address") = halvorn::DEFAULTLOADADDRESS, py::arg("name") = "-",
         py::arg("records") = true, R"(Load and check an object file in-process; no file is written.
 
-data: the object file's bytes (any bytes-like object), or its path (str or
-    os.PathLike), read in blocks as the loader reads it; "-" reads standard
-    input.
+data: the object file's bytes (any bytes-like object, read as bytes(data)
+    gives them), or its path (str or os.PathLike), read in blocks as the
+    loader reads it; "-" reads standard input.
 load_address: 0..65535 (default 0x2FA3).
 name: what the loader prints for the object file's name when data holds its
     bytes (a path is printed as given).
@@ -254,17 +339,21 @@ be read.)");
   m.def("write_object", &writeObject, py::arg("code"), py::arg("entries") = py::tuple(), py::arg("fixups") = py::tuple(),
         py::arg("record_bytes") = halvorn::MAXRECORDBYTES, R"(Write an object file that loads and checks clean; returns bytes.
 
-code: the code bytes (bytes-like), at most 65495.
-entries: (number, name, offset) tuples: number 0..99, each once; name bytes
-    (or ASCII str) of at most 8, padded with blanks, without CR, LF or
-    Ctrl-Z; offset from the start of the code, 0..len(code).
-fixups: (offset, value) tuples: a 16-bit value stored high byte first at
-    offset, both bytes within the code; applied in order after the code.
+code: the code bytes (bytes-like, read as bytes(code) gives them), at most
+    65495.
+entries: any iterable of (number, name, offset) tuples: number 0..99, each
+    once; name bytes-like (or ASCII str) of at most 8, padded with blanks,
+    without CR, LF or Ctrl-Z; offset from the start of the code,
+    0..len(code).
+fixups: any iterable of (offset, value) tuples: a 16-bit value stored high
+    byte first at offset, both bytes within the code; applied in order after
+    the code.
 record_bytes: data bytes per code record, 1..63.
 
 Lines end in CR LF. Loaded wherever the code fits the store, the image is
 the code with the fix-ups applied and the byte past it, each entry's
 address is the load address plus its offset, and the checker gives no
 diagnostic. Raises ValueError (a value out of range) or TypeError (an
-argument of the wrong kind), naming the argument.)");
+argument of the wrong kind), naming the argument, and for an item of
+entries or fixups its position.)");
 }

@@ -2,7 +2,7 @@
 # Builds the library's consumer program (examples/library/) outside the tree
 # against an installed libhalvorn-dev, once through find_package(halvorn) and
 # once through pkg-config, and runs both on examples/prog.obj: each must
-# print the image the loader program writes.
+# print the image the loader program writes. Then the README's C++ example.
 #
 # Usage: scripts/check-library-consumers.sh ROOT
 #   ROOT: where the package is unpacked (dpkg -x), or a prefix's parent
@@ -34,3 +34,13 @@ flags=$(pkg-config --cflags --libs halvorn)
 # shellcheck disable=SC2086 # the flags are words
 c++ -std=c++20 -O2 "$scratch/project/print_image.cpp" $flags -o "$scratch/print-image-pc"
 check "$scratch/print-image-pc" "pkg-config"
+
+# The README's C++ example as it stands, in a main() of its own, built the
+# same way: it must print what its comment says.
+scripts/readme-example.py cpp --program >"$scratch/readme-example.cpp"
+# shellcheck disable=SC2086 # the flags are words
+c++ -std=c++20 -O2 -Wall -Wextra -Werror "$scratch/readme-example.cpp" $flags -o "$scratch/readme-example"
+printed=$("$scratch/readme-example")
+[ "$printed" = "$(scripts/readme-example.py cpp --expected)" ] ||
+  { echo "the README's C++ example printed: $printed"; exit 1; }
+echo "the README's C++ example: $printed"

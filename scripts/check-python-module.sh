@@ -2,8 +2,9 @@
 # Installs the Python module from the source tree into a fresh virtual
 # environment, reaching no package index (Debian's setuptools, pybind11,
 # pytest and hypothesis, seen through --system-site-packages), then runs its
-# tests (tests/python/) and the documented example program on
-# examples/prog.obj. pytest finding no test (status 5) fails too.
+# tests (tests/python/), the documented example program on
+# examples/prog.obj and the README's example. pytest finding no test
+# (status 5) fails too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$(pwd)
@@ -28,4 +29,12 @@ expected="image: $(tr -s ' \n' '  ' <examples/prog.expected-bin | sed 's/ *$//')
 output=$(cd "$scratch/run" && "$python" "$source/examples/library/print_image.py" "$source/examples/prog.obj")
 [ "$(head -n 1 <<<"$output")" = "$expected" ] || { echo "print_image.py printed"; echo "$output"; exit 1; }
 grep -q '^written again: .* loads at \$1000, 0 diagnostics$' <<<"$output" || { echo "$output"; exit 1; }
-echo "Python module checked: $(head -n 1 <<<"$output")"
+
+# The README's Python example as it stands, beside a copy of the example it
+# loads: it must print what its comment says.
+mkdir "$scratch/run/examples"
+cp examples/prog.obj "$scratch/run/examples/"
+printed=$(cd "$scratch/run" && "$python" -c "$("$source/scripts/readme-example.py" python)")
+[ "$printed" = "$(scripts/readme-example.py python --expected)" ] ||
+  { echo "the README's Python example printed: $printed"; exit 1; }
+echo "Python module checked: $(head -n 1 <<<"$output"); the README's example: $printed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails the real system calls of the Linux program one by one, under strace's
-# fault injection: every open, stat, truncate, read, write and close that a
-# run makes after start-up, at each of its occurrences, with each errno below.
+# fault injection: every open, stat, readlink, truncate, read, write and close
+# that a run makes after start-up, at each of its occurrences, with each errno
+# below.
 # The fake platform proves the loader's handling of a failed step; this proves
 # the POSIX layer's: that each errno reaches the failure report as the right
 # message, and that no failure leaves a file worse than a prefix of its bytes.
@@ -39,20 +40,37 @@ expectedMessage() {
 ERRNOS="EIO ENOSPC EDQUOT EFBIG EACCES EPERM EBADF EROFS ENOENT EMFILE EINVAL ENOMEM ELOOP ENAMETOOLONG
         EAGAIN ENFILE ENOTDIR EISDIR EBUSY ETXTBSY EEXIST ENOTEMPTY EXDEV ENXIO ENODEV ESPIPE EPIPE ESTALE"
 # The calls failed, by every name the C library may reach them under.
-CALLS='open|openat|creat|stat|lstat|newfstatat|fstat|statx|stat64|lstat64|fstat64|fstatat64|ftruncate|ftruncate64|read|write|close'
+CALLS='open|openat|creat|stat|lstat|newfstatat|fstat|statx|stat64|lstat64|fstat64|fstatat64|readlink|readlinkat|ftruncate|ftruncate64|read|write|close'
 
 # Each output file starts with this, so that a file left alone is told from
 # one written.
 earlierContent() { printf 'earlier content of %s\n' "$1"; }
 
-# A fresh directory for one run: the object file and both output files.
-prepareRun() { # directory object
-  mkdir -p "$1"
-  cp "$2" "$1/"
+# A fresh directory for one run: the object file, and the output names as
+# the run finds them (see OUTPUTS).
+prepareRun() { # run directory
+  local object=${RUNS[$1]}
+  mkdir -p "$2"
+  cp "$object" "$2/"
   local base
-  base=$(basename "$2" .obj)
-  earlierContent "$base.bin" >"$1/$base.bin"
-  earlierContent "$base.proc" >"$1/$base.proc"
+  base=$(basename "$object" .obj)
+  case ${OUTPUTS[$1]} in
+    earlier)
+      earlierContent "$base.bin" >"$2/$base.bin"
+      earlierContent "$base.proc" >"$2/$base.proc"
+      ;;
+    linked) ln -s table "$2/$base.proc" ;;
+  esac
+}
+
+# True when the output name OUTPUT of RUN in DIRECTORY is as it was before
+# the run: its earlier content, still not there, or still a link to no file.
+leftAsItWas() { # run directory output
+  case ${OUTPUTS[$1]} in
+    earlier) cmp -s "$2/$3" <(earlierContent "$3") ;;
+    # No image, and the table's name still a link to no file.
+    linked) [ ! -e "$2/$3" ] && { [[ $3 != *.proc ]] || [ -L "$2/$3" ]; } ;;
+  esac
 }
 
 # Runs the program in DIRECTORY as RUN asks, under strace with its options;
@@ -75,8 +93,8 @@ runTraced() { # run directory strace-options...
 # True when FILE's bytes begin EXPECTED's (an empty file included).
 isPrefixOf() { # file expected
   local size
-  size=$(stat -c %s "$1")
-  [ "$size" -le "$(stat -c %s "$2")" ] && cmp -s -n "$size" "$1" "$2"
+  size=$(stat -L -c %s "$1")
+  [ "$size" -le "$(stat -L -c %s "$2")" ] && cmp -s -n "$size" "$1" "$2"
 }
 
 # One injected run: its verdict on standard output, "ok" or what went wrong.
@@ -88,7 +106,7 @@ checkCase() { # run call occurrence kind errno
   local clean="$SCRATCH/clean/$run"
   local fault="error=$errno"
   [ "$errno" = retval=0 ] && fault=retval=0
-  prepareRun "$directory" "$object"
+  prepareRun "$run" "$directory"
   local status problems=()
   status=$(runTraced "$run" "$directory" -f -o /dev/null -e "trace=$call" -e "inject=$call:$fault:when=$when")
 
@@ -128,18 +146,19 @@ checkCase() { # run call occurrence kind errno
   fi
 
   cmp -s "$directory/$(basename "$object")" "$object" || problems+=("the object file changed")
-  local output
+  local output expected=("$(basename "$object")")
   for output in "$base.bin" "$base.proc"; do
     if [ "$cleanRun" = yes ]; then
       cmp -s "$directory/$output" "$clean/$output" || problems+=("$output differs from a clean run's")
-    elif ! cmp -s "$directory/$output" <(earlierContent "$output") && ! isPrefixOf "$directory/$output" "$clean/$output"; then
-      problems+=("$output holds neither its earlier content nor a prefix of its bytes")
+    elif ! leftAsItWas "$run" "$directory" "$output" && ! { [ -f "$directory/$output" ] && isPrefixOf "$directory/$output" "$clean/$output"; }; then
+      problems+=("$output holds neither what it held before nor a prefix of its bytes")
     fi
+    if [ -e "$directory/$output" ] || [ -L "$directory/$output" ]; then expected+=("$output"); fi
   done
+  [ "${OUTPUTS[$run]}" = linked ] && [ -e "$directory/table" ] && expected+=(table)
   local left
   left=$(find "$directory" -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
-  [ "$left" = "$(printf '%s\n' "$(basename "$object")" "$base.bin" "$base.proc" | sort | tr '\n' ' ')" ] ||
-    problems+=("files left: $left")
+  [ "$left" = "$(printf '%s\n' "${expected[@]}" | sort | tr '\n' ' ')" ] || problems+=("files left: $left")
 
   if [ ${#problems[@]} -eq 0 ]; then
     echo ok
@@ -153,11 +172,12 @@ checkCase() { # run call occurrence kind errno
 # The calls that a clean run makes after start-up, each as strace's when=
 # counts it (start-up calls included), with what its failure must give:
 # "exists" for the existence test of the object file, "probe" for the look
-# at an output name before either output file is created, "stdout" for a
-# write to standard output, "mapped" for every other call.
+# at the output names (and the directories and links on their way) after
+# the object file is open and before either output file is created,
+# "stdout" for a write to standard output, "mapped" for every other call.
 listCalls() { # trace
   declare -A seen=()
-  local started=no line call args
+  local started=no looking=no line call args
   while IFS= read -r line; do
     [[ $line =~ ^[0-9]+\ +([a-z0-9_]+)\((.*)$ ]] || continue
     call=${BASH_REMATCH[1]} args=${BASH_REMATCH[2]}
@@ -165,13 +185,15 @@ listCalls() { # trace
     # The banner is the program's first act: what comes before is start-up.
     [[ $call = write && $args = 1,* ]] && started=yes
     [[ $started = yes && $call =~ ^($CALLS)$ ]] || continue
+    if [[ $call =~ ^(open|openat|creat)$ ]]; then
+      # The object file opened starts the look; the first creation ends it.
+      if [[ $args =~ O_CREAT || $call = creat ]]; then looking=done; elif [ $looking = no ]; then looking=yes; fi
+    fi
     local kind=mapped
     if [[ $call = write && $args = 1,* ]]; then
       kind=stdout
-    elif [[ $call =~ stat && $args =~ ^(AT_FDCWD,\ )?\"[^\"]*\.(bin|proc)\" ]]; then
-      kind=probe
-    elif [[ $call =~ stat && $args =~ ^(AT_FDCWD,\ )?\"[^\"] ]]; then
-      kind=exists
+    elif [[ $call =~ stat|readlink && $args =~ ^(AT_FDCWD,\ )?\"[^\"] ]]; then
+      if [ $looking = yes ]; then kind=probe; else kind=exists; fi
     fi
     echo "$call ${seen[$call]} $kind"
   done <"$1"
@@ -187,11 +209,16 @@ procedureRecord() { # number name
   printf 'P4%02X%s%02X\r\n' "$1" "$2" $((255 - sum % 256))
 }
 
-# The three runs: the object file of each, and whether its name is typed.
-declare -A RUNS TYPED
+# The four runs: the object file of each, whether its name is typed, and
+# the output names as the run finds them: both files with earlier content,
+# or no image and the table's name a link to "table", not made yet (the
+# look then follows the link to where the table will be).
+declare -A RUNS TYPED OUTPUTS
 defineRuns() {
-  RUNS=([named]=$SCRATCH/objects/prog.obj [typed]=$SCRATCH/objects/prog.obj [large]=$SCRATCH/objects/big.obj)
-  TYPED=([named]=no [typed]=yes [large]=no)
+  RUNS=([named]=$SCRATCH/objects/prog.obj [typed]=$SCRATCH/objects/prog.obj [large]=$SCRATCH/objects/big.obj
+        [linked]=$SCRATCH/objects/prog.obj)
+  TYPED=([named]=no [typed]=yes [large]=no [linked]=no)
+  OUTPUTS=([named]=earlier [typed]=earlier [large]=earlier [linked]=linked)
 }
 
 if [ "${1:-}" = --case ]; then
@@ -236,8 +263,8 @@ export SCRATCH PROGRAM
 # A clean traced run of each: its calls, and the bytes every output holds.
 mkdir "$SCRATCH/clean" "$SCRATCH/cases"
 : >"$SCRATCH/cases.list"
-for run in named typed large; do
-  prepareRun "$SCRATCH/clean/$run" "${RUNS[$run]}"
+for run in named typed large linked; do
+  prepareRun "$run" "$SCRATCH/clean/$run"
   status=$(runTraced "$run" "$SCRATCH/clean/$run" -f -o "$SCRATCH/clean/$run.trace")
   [ "$status" = 0 ] || { echo "a clean run of $run exits with $status"; cat "$SCRATCH/clean/$run.err"; exit 1; }
   listCalls "$SCRATCH/clean/$run.trace" >"$SCRATCH/clean/$run.calls"

@@ -275,6 +275,65 @@ TEST(ProgramRun, RefusesToOverwriteTheObjectFileBeforeCreatingEither) {
   }
 }
 
+TEST(ProgramRun, RefusesTwoOutputNamesThatReachOneFileBeforeCreatingEither) {
+  // The output names as links (symbolic or hard alike, to a file that may
+  // not exist yet); the files as they were before the run.
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> links;
+    std::map<std::string, std::string> earlier;  // besides prog.obj
+    bool refused = true;                         // before either file is created; else loaded
+  };
+  const Case cases[] = {
+      {"the table a link to the image", {{"prog.proc", "prog.bin"}}, {{"prog.bin", "earlier image"}}},
+      {"the image a link to the table", {{"prog.bin", "prog.proc"}}, {{"prog.proc", "earlier table"}}},
+      {"the table a link to the image not made yet", {{"prog.proc", "prog.bin"}}, {}},
+      {"the image a link to the table not made yet", {{"prog.bin", "prog.proc"}}, {}},
+      {"a chain of links", {{"prog.proc", "a"}, {"a", "b"}, {"b", "prog.bin"}}, {}},
+      {"both links to a third file", {{"prog.bin", "c"}, {"prog.proc", "c"}}, {{"c", "earlier"}}},
+      {"both links to a third name", {{"prog.bin", "c"}, {"prog.proc", "d"}, {"d", "c"}}, {}},
+      // Links to files of their own are output files like any other.
+      {"links to two files", {{"prog.bin", "c"}, {"prog.proc", "d"}}, {{"c", "earlier"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform platform = fakeWithObject(EXAMPLE);
+    platform.links = c.links;
+    for (const auto& [name, bytes] : c.earlier) platform.files[name] = bytes;
+    const std::map<std::string, std::string> before = platform.files;
+    const RunOutcome outcome = runOnFake(platform);
+    if (!c.refused) {
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_EQ(platform.files[platform.reached("prog.bin")], EXAMPLE_IMAGE);
+      EXPECT_EQ(platform.files[platform.reached("prog.proc")], procTable({{0, 0x2FA3}}));
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 217);
+    EXPECT_EQ(outcome.output, BANNER);
+    expectFailureReport(outcome.error, "Access denied", {"OPENFILES", "main"});
+    // Every file as it was, and no other made.
+    EXPECT_EQ(platform.files, before);
+    const std::vector<Call> kinds = platform.callKinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Call::CreateForWriting), 0);
+  }
+}
+
+TEST(ProgramRun, LeavesTwoOutputNamesItCannotLookAtToTheirCreation) {
+  // The look at the table's name fails, as a stat the system refuses: the
+  // image is created empty, and the table, the image's file open for
+  // writing, is refused.
+  FakePlatform platform = fakeWithObject(EXAMPLE);
+  platform.links = {{"prog.proc", "prog.bin"}};
+  platform.files["prog.bin"] = "earlier image";
+  platform.unlookable = {"prog.proc"};
+  const RunOutcome outcome = runOnFake(platform);
+  EXPECT_EQ(outcome.status, 217);
+  EXPECT_EQ(outcome.output, BANNER);
+  expectFailureReport(outcome.error, "Access denied", {"OPENFILES", "main"});
+  EXPECT_EQ(platform.files["prog.bin"], "");
+  EXPECT_EQ(platform.files.count("prog.proc"), 0u);
+}
+
 TEST(ProgramRun, ContinuesWritesThatTheSystemTakesInPart) {
   FakePlatform platform = fakeWithObject(EXAMPLE);
   platform.failures = {{Call::Write, 0, 0, 1, "prog.bin"}, {Call::Write, 1, 0, 2, "prog.bin"},

@@ -102,7 +102,7 @@ def load(
 
 def write_object(
     code: Buffer,
-    entries: Iterable[Tuple[int, Union[bytes, str], int]] = (),
+    entries: Iterable[Tuple[int, Union[Buffer, str], int]] = (),
     fixups: Iterable[Tuple[int, int]] = (),
     record_bytes: int = 63,
 ) -> bytes:

@@ -166,8 +166,8 @@ class FileChecks {
 int checkFiles(Platform& platform, const CheckerOptions& options) {
   OutputBuffer out(platform);
   TextReport text(out, options.records, platform);
-  JsonReport json(out);
-  SarifReport sarif(out, platform.pathSeparators());
+  JsonReport json(out, platform);
+  SarifReport sarif(out, platform);
   Report& report = options.sarif ? static_cast<Report&>(sarif) : options.json ? static_cast<Report&>(json) : text;
   FileChecks checks(platform, options, out, report, options.sarif ? &sarif : nullptr);
   try {

@@ -69,7 +69,7 @@ void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   warningsLeftOut_ = 0;
   diagnostics_.clear();
   text_ = "{\"file\":";
-  appendJsonText(text_, file);
+  appendJsonText(text_, platform_.ansiToUtf8(file));
   text_ += ",\"load_address\":";
   appendDecimal(text_, loadAddress);
   text_ += ",\"records\":[";

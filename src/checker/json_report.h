@@ -11,6 +11,7 @@
 #include "checker/diagnostic_list.h"
 #include "checker/output_buffer.h"
 #include "checker/report.h"
+#include "platform/platform.h"
 
 namespace halvorn::checker {
 
@@ -18,7 +19,8 @@ class JsonReport final : public Report {
  public:
   static constexpr std::size_t WARNINGLIMIT = 10000;
 
-  explicit JsonReport(OutputBuffer& out) : out_(out) {}
+  // `platform`: the one that gives the names, which it turns into UTF-8.
+  JsonReport(OutputBuffer& out, Platform& platform) : out_(out), platform_(platform) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
@@ -30,6 +32,7 @@ class JsonReport final : public Report {
   void appendDiagnostic(const Diagnostic& diagnostic);
 
   OutputBuffer& out_;
+  Platform& platform_;
   std::string text_;
   // The most a record's JSON takes besides its entry and its error text.
   static constexpr std::size_t RECORDROOM = 512;

@@ -12,8 +12,9 @@ bool isUpperCaseLetter(char c) { return c >= 'A' && c <= 'Z'; }
 }  // namespace
 
 LineExplainer::LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, std::int32_t loadAddress,
-                             std::vector<std::string>& loaderOutput)
+                             std::vector<std::string>& loaderOutput, Report* lineReader)
     : report_(report),
+      lineReader_(lineReader),
       entries_(entries),
       fixups_(fixups),
       loadAddress_(loadAddress),
@@ -21,6 +22,7 @@ LineExplainer::LineExplainer(Report& report, EntryTable& entries, FixupTracker& 
       pc_(loadAddress) {}
 
 void LineExplainer::lineRead(const LineRead& line) {
+  if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(line.reader.lineNumber(), keptLine(line.reader));
   if (line.facts == nullptr) {
     passedOver(line.reader);
   } else {
@@ -31,6 +33,7 @@ void LineExplainer::lineRead(const LineRead& line) {
 }
 
 void LineExplainer::lineAfterStop(const LineReader& reader) {
+  if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(reader.lineNumber(), keptLine(reader));
   const STRNG& LINE = reader.line();
   if (LINE[MARKCOLUMN] != RECORDMARK || !isRecordType(LINE[TYPECOLUMN])) return passedOver(reader);
   decodeRecord(LINE, reader.lineLength(), reader.lineNumber(), pc_, loadAddress_, record_);

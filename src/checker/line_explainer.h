@@ -24,9 +24,10 @@ class LineExplainer {
  public:
   static constexpr bool explainsLines = true;
 
-  // `loaderOutput` takes the loader's console lines.
+  // `loaderOutput` takes the loader's console lines; `lineReader`: the
+  // report that is handed each line's text (lineRead), or null.
   LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, std::int32_t loadAddress,
-                std::vector<std::string>& loaderOutput);
+                std::vector<std::string>& loaderOutput, Report* lineReader);
 
   // A line the load read, after its record was applied.
   void lineRead(const LineRead& line);
@@ -56,6 +57,7 @@ class LineExplainer {
   bool repeatsStoreFault(const RecordFacts& record);
 
   Report& report_;
+  Report* lineReader_;
   EntryTable& entries_;
   FixupTracker& fixups_;
   std::int32_t loadAddress_;
@@ -74,5 +76,10 @@ class LineExplainer {
 };
 
 static_assert(LoadObserver<LineExplainer>);
+
+// The line that `reader` holds as the loader keeps it, for Report::lineRead.
+inline std::string_view keptLine(const LineReader& reader) {
+  return {reader.line().data() + 1, static_cast<std::size_t>(reader.lineLength())};
+}
 
 }  // namespace halvorn::checker

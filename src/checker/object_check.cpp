@@ -52,8 +52,8 @@ void explainAfterStop(LineReader& reader, LineExplainer& explainer) {
 
 // The lines after the end record and the bytes after a Ctrl-Z, read on with
 // the load's own reader and buffer, so that memory stays as bounded as the
-// load's.
-void warnAboutUnread(LineReader& reader, const LineExplainer& explainer, Report& report) {
+// load's. `lineReader` as the explainer's.
+void warnAboutUnread(LineReader& reader, const LineExplainer& explainer, Report& report, Report* lineReader) {
   FILESTATUS status = FILESTATUS::CORRECT;
   const std::int32_t endLine = explainer.endLine();
   if (endLine > 0) {
@@ -63,6 +63,7 @@ void warnAboutUnread(LineReader& reader, const LineExplainer& explainer, Report&
     while (true) {
       reader.readEveryLine(status);
       if (status == FILESTATUS::ENDOFFILE) break;
+      if (lineReader != nullptr) lineReader->lineRead(reader.lineNumber(), keptLine(reader));
       if (isBlank(reader)) continue;
       if (first == 0) first = reader.lineNumber();
       last = reader.lineNumber();
@@ -94,7 +95,8 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
   entries_ = EntryTable{};
   fixups_.clear();
   loaderOutput_.clear();
-  LineExplainer explainer(report, entries_, fixups_, loadAddress, loaderOutput_);
+  Report* const lineReader = destination.countsCharacters() ? &destination : nullptr;
+  LineExplainer explainer(report, entries_, fixups_, loadAddress, loaderOutput_, lineReader);
   report.begin(name, loadAddress);
   // The loader's run prints its banner before it loads.
   loaderOutput_.emplace_back(bannerLine);
@@ -120,7 +122,7 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
       }
       explainer.finish();
       // Reading on moves the line count past the object's last line.
-      warnAboutUnread(*reader, explainer, report);
+      warnAboutUnread(*reader, explainer, report, lineReader);
     } catch (const ReadFailure& failure) {
       // The loader never reads so far; the checker could not either.
       outcome.failure = failure.code;

@@ -19,6 +19,15 @@ class Report {
   // explained as the loader would read it had that line been right.
   virtual void record(const RecordExplanation& record, bool afterStop) = 0;
   virtual void warning(const Warning& warning) = 0;
+  // True for a report that counts the characters of a line where the
+  // checker counts its bytes: it is handed every line read (lineRead).
+  virtual bool countsCharacters() const { return false; }
+  // A line read, as far as the loader keeps it (its first MAXLINE bytes):
+  // the bytes that the columns of the calls about line `line` count.
+  virtual void lineRead(std::int32_t line, std::string_view text) {
+    (void)line;
+    (void)text;
+  }
   virtual void end(const FileVerdict& verdict) = 0;
 };
 

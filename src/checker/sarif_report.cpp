@@ -1,12 +1,15 @@
 #include "checker/sarif_report.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "checker/diagnostic_names.h"
 #include "checker/json_text.h"
 #include "checker/message_text.h"
 #include "checker/object_check.h"
+#include "checker/utf8_sequence.h"
 
 namespace halvorn::checker {
 
@@ -19,6 +22,25 @@ bool isSeparator(char c, std::string_view separators) { return separators.find(c
 bool isUnreserved(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~';
+}
+
+// True when no byte of `text` has its top bit set; read a word at a time,
+// since the SARIF log asks it of every line.
+bool isAscii(std::string_view text) {
+  std::uint64_t bits = 0;
+  const auto wordAt = [&text](std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+  };
+  if (text.size() < sizeof bits) {
+    for (const char c : text) bits |= static_cast<unsigned char>(c);
+  } else {
+    // The last word may overlap the one before it.
+    for (std::size_t at = 0; at + sizeof bits < text.size(); at += sizeof bits) bits |= wordAt(at);
+    bits |= wordAt(text.size() - sizeof bits);
+  }
+  return (bits & 0x8080808080808080u) == 0;
 }
 
 std::string_view levelOf(Severity severity) {
@@ -68,7 +90,7 @@ void appendFileUri(std::string& out, std::string_view name, std::string_view sep
   }
 }
 
-SarifReport::SarifReport(OutputBuffer& out, std::string_view separators) : out_(out), separators_(separators) {}
+SarifReport::SarifReport(OutputBuffer& out, Platform& platform) : out_(out), platform_(platform) {}
 
 void SarifReport::start() {
   started_ = true;
@@ -87,8 +109,8 @@ void SarifReport::start() {
     appendJsonText(text_, levelOf(entry.severity));
     text_ += "}}";
   }
-  // The checker's columns count bytes: on the ASCII lines that records are,
-  // those are the code points.
+  // A viewer marks characters: the checker's byte columns are turned into
+  // code points (appendResult).
   text_ += "]}},\"columnKind\":\"unicodeCodePoints\",\"results\":[";
   out_.write(text_);
 }
@@ -96,20 +118,48 @@ void SarifReport::start() {
 void SarifReport::begin(std::string_view file, std::int32_t) {
   if (!started_) start();
   diagnostics_.clear();
+  texts_.clear();
+  readLine_ = 0;
   uri_.clear();
   if (file == STANDARDINPUT) {
     uri_ = "\"description\":{\"text\":\"standard input\"}";
     return;
   }
   scratch_.clear();
-  appendFileUri(scratch_, file, separators_);
+  appendFileUri(scratch_, platform_.ansiToUtf8(file), platform_.pathSeparators());
   uri_ = "\"uri\":";
   appendJsonText(uri_, scratch_);
 }
 
-void SarifReport::record(const RecordExplanation& record, bool afterStop) { diagnostics_.add(record, afterStop); }
+void SarifReport::record(const RecordExplanation& record, bool afterStop) {
+  diagnostics_.add(record, afterStop);
+  if (readText_.empty()) return;
+  for (const Fault& fault : record.faultList()) {
+    if (fault.column > 0) keepText(record.line);
+  }
+}
 
-void SarifReport::warning(const Warning& warning) { diagnostics_.add(warning); }
+void SarifReport::warning(const Warning& warning) {
+  diagnostics_.add(warning);
+  if (warning.column > 0 && !readText_.empty()) keepText(warning.line);
+}
+
+void SarifReport::lineRead(std::int32_t line, std::string_view text) {
+  readLine_ = line;
+  // An ASCII line's characters are its bytes: only the other lines' text counts.
+  if (isAscii(text)) {
+    readText_.clear();
+  } else {
+    readText_.assign(text);
+  }
+}
+
+void SarifReport::keepText(std::int32_t line) {
+  // A diagnostic's line is the one just read, but for a Ctrl-Z that starts
+  // a line, whose column 1 is its first character anyway.
+  if (line != readLine_ || (!texts_.empty() && texts_.back().line == line)) return;
+  if (texts_.size() < DiagnosticList::LIMIT) texts_.push_back({line, readText_});
+}
 
 void SarifReport::appendResult(const Diagnostic& diagnostic) {
   text_.clear();
@@ -130,11 +180,16 @@ void SarifReport::appendResult(const Diagnostic& diagnostic) {
   text_ += "},\"region\":{\"startLine\":";
   appendDecimal(text_, diagnostic.line);
   if (diagnostic.column > 0) {
+    // The characters of the line's text that the field's bytes touch.
+    const auto kept = std::lower_bound(texts_.begin(), texts_.end(), diagnostic.line,
+                                       [](const LineText& text, std::int32_t line) { return text.line < line; });
+    std::string_view text;
+    if (kept != texts_.end() && kept->line == diagnostic.line) text = kept->text;
     text_ += ",\"startColumn\":";
-    appendDecimal(text_, diagnostic.column);
+    appendDecimal(text_, charactersTouched(text, diagnostic.column));
     // SARIF's end column is the one after the region.
     text_ += ",\"endColumn\":";
-    appendDecimal(text_, std::max(diagnostic.endColumn, diagnostic.column) + 1);
+    appendDecimal(text_, charactersTouched(text, std::max(diagnostic.endColumn, diagnostic.column)) + 1);
   }
   text_ += "}}}]}";
   out_.write(text_);
@@ -149,7 +204,7 @@ void SarifReport::unreadable(std::string_view file, std::string_view why) {
   std::string text(file);
   text += ": ";
   text += why;
-  appendJsonText(notification, text);
+  appendJsonText(notification, platform_.ansiToUtf8(text));
   notification += "}}";
   notifications_.push_back(std::move(notification));
 }

@@ -32,4 +32,16 @@ std::size_t utf8SequenceLength(std::string_view text) {
   return overlong || surrogate || point > 0x10FFFF ? 0 : length;
 }
 
+std::int64_t charactersTouched(std::string_view text, std::int64_t bytes) {
+  std::int64_t characters = 0;
+  std::size_t at = 0;
+  while (at < text.size() && static_cast<std::int64_t>(at) < bytes) {
+    const std::size_t length = utf8SequenceLength(text.substr(at));
+    at += length == 0 ? 1 : length;
+    ++characters;
+  }
+  const auto left = bytes - static_cast<std::int64_t>(at);
+  return left > 0 ? characters + left : characters;
+}
+
 }  // namespace halvorn::checker

@@ -32,6 +32,8 @@ constexpr std::size_t RECORDSRESERVED = std::size_t{1} << 16;
 // The lines of `bytes`, counted at memchr's speed.
 std::size_t linesIn(std::string_view bytes) {
   std::size_t lines = 1;
+  // An empty view may hold no pointer at all, which memchr must never see.
+  if (bytes.empty()) return lines;
   for (const char* at = bytes.data(), *end = at + bytes.size();
        (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
     ++lines;

@@ -56,7 +56,8 @@ void checkArguments(std::span<const std::uint8_t> code, std::span<const EntryPoi
     }
   }
   for (const Fixup& fixup : fixups) {
-    if (fixup.offset < 0 || fixup.offset + 1 >= size) {
+    // Against size - 2, not offset + 1: any offset may be given, INT64_MAX too.
+    if (fixup.offset < 0 || fixup.offset > size - 2) {
       throw ArgumentError("fixups", "offset " + number(fixup.offset) + ": both bytes must lie in the code's " +
                                         number(size) + " bytes");
     }

@@ -108,6 +108,10 @@ class Platform {
   // Text in the ANSI code page, converted for standard error when that is
   // the console.
   virtual std::string ansiToConsoleError(std::string_view text) { return std::string(text); }
+  // Text in the ANSI code page (a name as the file system takes it, the
+  // system's words) as UTF-8, for the reports whose text is UTF-8 (JSON,
+  // SARIF). On POSIX a name is the bytes given and stays as it is.
+  virtual std::string ansiToUtf8(std::string_view text) { return std::string(text); }
   // The system's own words for `code`, in the ANSI code page, without a
   // final full stop or line end; empty where it has none (POSIX, whose codes
   // are translations).
@@ -121,16 +125,19 @@ class Platform {
   // Opens an existing file for reading; while it is open, every open of the
   // same file for writing (the program's own included) is refused.
   virtual OpenResult openForReading(const std::string& name) = 0;
-  // The code with which createForWriting would refuse `name` because it
-  // reaches, by any path or link, a file held open; 0 when it would not, or
-  // when that cannot be told, which leaves the refusal to createForWriting.
-  // Looks only: creates and changes nothing.
-  virtual SystemCode writingRefusal(const std::string& name) {
-    (void)name;
+  // The code with which createForWriting, called for each of `names` in
+  // turn, would refuse one because it reaches, by any path or link, a file
+  // held open or the file of a name before it (a link to a name not yet
+  // created included); 0 when it would refuse none, or when that cannot be
+  // told, which leaves the refusal to createForWriting. Looks only: creates
+  // and changes nothing.
+  virtual SystemCode writingRefusal(std::span<const std::string> names) {
+    (void)names;
     return 0;
   }
   // Creates a file, or empties an existing one, for reading and writing,
-  // shared with others for reading only.
+  // shared with others for reading only: while it is open, another open of
+  // it for writing is refused.
   virtual OpenResult createForWriting(const std::string& name) = 0;
   // One read call; a count of 0 means the end of the file.
   virtual IoResult read(FileHandle file, char* buffer, std::size_t size) = 0;

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/posix_destination.h"
 #include "platform/posix_error_codes.h"
 #include "platform/system_codes.h"
 
@@ -84,15 +86,24 @@ class PosixPlatform final : public Platform {
       ::close(fd);
       return {-1, code};
     }
-    reading_.push_back({fd, status.st_dev, status.st_ino});
+    held_.push_back({fd, status.st_dev, status.st_ino, false});
     return {fd, 0};
   }
 
-  SystemCode writingRefusal(const std::string& name) override {
-    struct stat status {};
-    // A name that cannot be looked at is left to the creation to judge.
-    if (holdsNul(name) || ::stat(name.c_str(), &status) != 0) return 0;
-    return isReading(status) ? ACCESSDENIED : 0;
+  SystemCode writingRefusal(std::span<const std::string> names) override {
+    std::vector<Destination> before;
+    for (const std::string& name : names) {
+      const std::optional<Destination> destination = destinationOf(name);
+      // A name that cannot be looked at is left to the creation to judge.
+      if (!destination) continue;
+      if (destination->entry.empty() && isHeld(destination->device, destination->inode, destination->mode)) {
+        return ACCESSDENIED;
+      }
+      const auto same = [&](const Destination& earlier) { return oneWrittenFile(earlier, *destination); };
+      if (std::any_of(before.begin(), before.end(), same)) return ACCESSDENIED;
+      before.push_back(*destination);
+    }
+    return 0;
   }
 
   OpenResult createForWriting(const std::string& name) override {
@@ -103,9 +114,10 @@ class PosixPlatform final : public Platform {
     if (fd < 0) return {-1, lastError()};
     struct stat status {};
     if (::fstat(fd, &status) != 0) return failAndClose(fd, lastError());
-    if (isReading(status)) return failAndClose(fd, ACCESSDENIED);
+    if (isHeld(status.st_dev, status.st_ino, status.st_mode)) return failAndClose(fd, ACCESSDENIED);
     // Devices such as /dev/full can't be truncated and needn't be.
     if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) return failAndClose(fd, lastError());
+    held_.push_back({fd, status.st_dev, status.st_ino, true});
     return {fd, 0};
   }
 
@@ -116,23 +128,27 @@ class PosixPlatform final : public Platform {
     return writeOnce(static_cast<int>(file), bytes);
   }
   SystemCode close(FileHandle file) override {
-    std::erase_if(reading_, [file](const Reading& open) { return open.fd == file; });
+    std::erase_if(held_, [file](const Held& open) { return open.fd == file; });
     return ::close(static_cast<int>(file)) == 0 ? 0 : lastError();
   }
 
   [[noreturn]] void exitProcess(int status) override { std::exit(status); }
 
  private:
-  struct Reading {
+  // A file that openForReading or createForWriting holds open.
+  struct Held {
     FileHandle fd;
     dev_t device;
     ino_t inode;
+    bool created;
   };
 
-  // True when the file of `status` is one that openForReading holds open.
-  bool isReading(const struct stat& status) const {
-    return std::any_of(reading_.begin(), reading_.end(), [&status](const Reading& open) {
-      return open.device == status.st_dev && open.inode == status.st_ino;
+  // True when an open for writing of the file (device, inode, mode) would
+  // be refused: it is held open for reading, or it is a regular file that
+  // createForWriting holds (a device may take the writes of both).
+  bool isHeld(dev_t device, ino_t inode, mode_t mode) const {
+    return std::any_of(held_.begin(), held_.end(), [&](const Held& open) {
+      return open.device == device && open.inode == inode && (!open.created || S_ISREG(mode));
     });
   }
 
@@ -158,7 +174,7 @@ class PosixPlatform final : public Platform {
   }
 
   std::vector<std::string> arguments_;
-  std::vector<Reading> reading_;
+  std::vector<Held> held_;
 };
 
 }  // namespace

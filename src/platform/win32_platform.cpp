@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/system_codes.h"
+#include "platform/win32_destination.h"
 #include "platform/windows_api.h"
 
 namespace halvorn {
@@ -174,6 +176,22 @@ IoResult writeOnce(HANDLE handle, std::string_view bytes) {
     return {0, code};
   }
   return {put, 0};
+}
+
+// The code with which the creation of the file `name` would be refused
+// because another open of it shares no writing, or 0: an open for writing
+// that creates and empties nothing meets the same sharing rules, and is
+// closed at once.
+SystemCode sharingRefusal(const std::wstring& name) {
+  constexpr DWORD ANYSHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE handle =
+      CreateFileW(name.c_str(), GENERIC_WRITE, ANYSHARING, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    return code == ERROR_SHARING_VIOLATION ? code : 0;
+  }
+  CloseHandle(handle);
+  return 0;
 }
 
 OpenResult openFile(const std::string& name, DWORD access, DWORD disposition) {
@@ -357,6 +375,10 @@ class Win32Platform final : public Platform {
     if (!isConsole(error_)) return std::string(text);
     return recode(text, GetACP(), GetConsoleOutputCP());
   }
+  // Through UTF-16 as the file system reads the name, so that no byte of a
+  // two-byte character stands alone, and none is taken for a character of
+  // its own code.
+  std::string ansiToUtf8(std::string_view text) override { return recode(text, GetACP(), CP_UTF8); }
   std::string systemMessage(SystemCode code) override { return messageOf(code); }
 
   bool fileExists(const std::string& name) override {
@@ -369,19 +391,20 @@ class Win32Platform final : public Platform {
   OpenResult openForReading(const std::string& name) override {
     return openFile(name, GENERIC_READ, OPEN_EXISTING);
   }
-  // An open for writing that creates and empties nothing meets the same
-  // sharing rules as the creation would; it is closed at once.
-  SystemCode writingRefusal(const std::string& name) override {
-    const WideText wide = fileSystemName(name, true);
-    if (wide.code != 0) return 0;
-    constexpr DWORD ANYSHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    const HANDLE handle = CreateFileW(wide.text.c_str(), GENERIC_WRITE, ANYSHARING, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD code = GetLastError();
-      return code == ERROR_SHARING_VIOLATION ? code : 0;
+  // The second of two names that reach one file would meet the first one's
+  // sharing rules, once that is created.
+  SystemCode writingRefusal(std::span<const std::string> names) override {
+    std::vector<Destination> before;
+    for (const std::string& name : names) {
+      const WideText wide = fileSystemName(name, true);
+      if (wide.code != 0) continue;
+      if (const SystemCode held = sharingRefusal(wide.text)) return held;
+      const std::optional<Destination> destination = destinationOf(wide.text);
+      if (!destination) continue;
+      const auto same = [&](const Destination& earlier) { return oneWrittenFile(earlier, *destination); };
+      if (std::any_of(before.begin(), before.end(), same)) return SHARINGVIOLATION;
+      before.push_back(*destination);
     }
-    CloseHandle(handle);
     return 0;
   }
   OpenResult createForWriting(const std::string& name) override {

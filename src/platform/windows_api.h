@@ -10,3 +10,5 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// Not in windows.h when lean: the reparse point control codes.
+#include <winioctl.h>

@@ -1,5 +1,6 @@
 // The command line (or the prompt), the load address, and the three files.
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,11 +71,11 @@ void ProgramRun::openNamedFiles() {
   const std::string base = outputBaseName(FILENAME, OS.pathSeparators(), OS.leadBytes());
   BINFILENAME = base + ".bin";
   PROCFILENAME = base + ".proc";
-  // Either name may reach the object file itself: the refusal comes before
-  // either file is created, so that a refused load empties neither.
-  for (const std::string* name : {&BINFILENAME, &PROCFILENAME}) {
-    if (const SystemCode refused = OS.writingRefusal(*name)) systemError(refused);
-  }
+  // Either name may reach the object file itself, or the other one: the
+  // refusal comes before either file is created, so that a refused load
+  // empties neither.
+  const std::string outputs[] = {BINFILENAME, PROCFILENAME};
+  if (const SystemCode refused = OS.writingRefusal(outputs)) systemError(refused);
   BINFILE = createOutput(BINFILENAME);
   PROCFILE = createOutput(PROCFILENAME);
 }

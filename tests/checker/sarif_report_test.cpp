@@ -90,6 +90,58 @@ TEST(SarifReport, AResultForEachDiagnosticOfEveryFile) {
             Json::parse(R"({"description":{"text":"standard input"}})"));
 }
 
+// The JSON report's columns count bytes; SARIF's count the characters
+// that those bytes touch, as a viewer marks them.
+TEST(SarifReport, ColumnsCountCharacters) {
+  const std::string E_ACUTE = "\xC3\xA9";
+  const std::string EMOJI = "\xF0\x9F\x98\x80";  // U+1F600, four bytes
+  const struct {
+    const char* why;
+    std::string object;
+    std::int32_t line;
+    std::int32_t byteColumn, byteEnd;  // the JSON report's column and end_column
+    std::int32_t startColumn, endColumn;  // SARIF's, the end exclusive
+  } rows[] = {
+      {"ASCII", "P400MAINPROGZZ\r\nP9\r\n", 1, 13, 14, 13, 15},
+      {"e acute before the field", "P400" + E_ACUTE + "      ZZ\r\nP9\r\n", 1, 13, 14, 12, 14},
+      {"an emoji before the field", "P400" + EMOJI + "    ZZ\r\nP9\r\n", 1, 13, 14, 10, 12},
+      {"e acute inside the field", "P103" + E_ACUTE + "C5\r\nP9\r\n", 1, 5, 6, 5, 6},
+      // The field's two bytes are half the emoji, which is marked whole.
+      {"an emoji inside the field", "P103" + EMOJI + "C5\r\nP9\r\n", 1, 5, 6, 5, 6},
+      // Half an emoji ends the name, the checksum field holds the other half.
+      {"a field that begins inside a character", "P400ABCDEF" + EMOJI + "ZZ\r\nP9\r\n", 1, 13, 14, 11, 12},
+      // A byte that begins no UTF-8 character (Latin-1, a cut sequence) is one.
+      {"bytes that are no UTF-8", "P400\xE9\xF0\x9F     ZZ\r\nP9\r\n", 1, 13, 14, 13, 15},
+      // The fields the line lacks lie past its end, a column each.
+      {"a line cut short", "P400" + E_ACUTE + "      \r\nP9\r\n", 1, 13, 14, 12, 14},
+      {"text after the record", procedureRecord(0, E_ACUTE + "      ") + " " + EMOJI + "x\r\nP9\r\n", 1, 15, 20,
+       14, 17},
+      // A Ctrl-Z on the line after the end, and on a line the loader reads.
+      {"a Ctrl-Z after the end", "P9\r\n" + E_ACUTE + "\x1A" + "more", 2, 3, 3, 2, 3},
+      {"a Ctrl-Z on a passed-over line", EMOJI + "x\x1A" + "more", 1, 6, 6, 3, 4},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::map<std::string, std::string> files = {{"f.obj", row.object}};
+    const Json json = Json::parse(checkWith({"--json", "f.obj"}, files).output);
+    const Json log = Json::parse(checkWith({"--sarif", "f.obj"}, files).output);
+    const Json& results = log["runs"][0]["results"];
+    ASSERT_EQ(results.size(), json["diagnostics"].size());
+    // The first diagnostic with a column, in both.
+    std::size_t i = 0;
+    while (i < results.size() && json["diagnostics"][i]["column"].is_null()) ++i;
+    ASSERT_LT(i, results.size()) << json.dump();
+    const Json& diagnostic = json["diagnostics"][i];
+    EXPECT_EQ(diagnostic["line"], row.line);
+    EXPECT_EQ(diagnostic["column"], row.byteColumn);
+    EXPECT_EQ(diagnostic["end_column"], row.byteEnd);
+    const Json& region = results[i]["locations"][0]["physicalLocation"]["region"];
+    EXPECT_EQ(region["startLine"], row.line);
+    EXPECT_EQ(region["startColumn"], row.startColumn) << region.dump();
+    EXPECT_EQ(region["endColumn"], row.endColumn) << region.dump();
+  }
+}
+
 TEST(SarifReport, AFileThatCannotBeReadIsTheInvocationsFailure) {
   const CheckerOutcome run = checkWith({"--sarif", "missing.obj", "good.obj"}, {{"good.obj", EXAMPLE}});
   EXPECT_EQ(run.status, 2);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,144 @@ TEST_F(PosixFaults, ALinkToTheObjectFileLeavesBothOutputFilesAsTheyWere) {
     const bool imageIsLink = c.link == std::string("prog.bin");
     EXPECT_EQ(readFile("prog.bin"), imageIsLink ? EXAMPLE : "earlier image");
     EXPECT_EQ(readFile("prog.proc"), imageIsLink ? "earlier table" : EXAMPLE);
+  }
+}
+
+// What a directory holds, entry by entry: a file's bytes, a symbolic link's
+// target, or "(directory)", by path.
+std::map<std::string, std::string> contentsOf(const std::filesystem::path& root) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().lexically_relative(root).string();
+    if (entry.is_symlink()) {
+      contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      contents[name] = "(directory)";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      contents[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return contents;
+}
+
+TEST_F(PosixFaults, TwoOutputNamesThatReachOneFile) {
+  // One entry of a set-up, made in turn.
+  struct Entry {
+    enum { File, Directory, SymbolicLink, AbsoluteLink, HardLink } kind;
+    const char* name;
+    const char* content = "";  // a file's bytes, or what a link names
+  };
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    bool refused = true;  // before either file is created; else loaded
+    // Where the image and the table land, when they land in a file.
+    const char* image = nullptr;
+    const char* table = nullptr;
+  };
+  const Case cases[] = {
+      {"the table a symbolic link to the image",
+       {{Entry::File, "prog.bin", "earlier image"}, {Entry::SymbolicLink, "prog.proc", "prog.bin"}}},
+      {"the image a symbolic link to the table",
+       {{Entry::File, "prog.proc", "earlier table"}, {Entry::SymbolicLink, "prog.bin", "prog.proc"}}},
+      {"a hard link", {{Entry::File, "prog.bin", "earlier image"}, {Entry::HardLink, "prog.proc", "prog.bin"}}},
+      {"the table a link to the image not made yet", {{Entry::SymbolicLink, "prog.proc", "prog.bin"}}},
+      {"the image a link to the table not made yet", {{Entry::SymbolicLink, "prog.bin", "prog.proc"}}},
+      {"a chain of links to the image not made yet",
+       {{Entry::SymbolicLink, "prog.proc", "a"},
+        {Entry::SymbolicLink, "a", "b"},
+        {Entry::SymbolicLink, "b", "prog.bin"}}},
+      {"a chain by way of a link in another directory",
+       {{Entry::Directory, "sub"},
+        {Entry::SymbolicLink, "sub/link", "../prog.bin"},
+        {Entry::SymbolicLink, "prog.proc", "sub/link"}}},
+      {"a link by way of ..", {{Entry::Directory, "sub"}, {Entry::SymbolicLink, "prog.proc", "sub/../prog.bin"}}},
+      {"a link by the full path", {{Entry::AbsoluteLink, "prog.proc", "prog.bin"}}},
+      {"a link by way of a linked directory",
+       {{Entry::SymbolicLink, "here", "."}, {Entry::SymbolicLink, "prog.proc", "here/prog.bin"}}},
+      {"both links to a third file",
+       {{Entry::File, "c", "earlier"}, {Entry::SymbolicLink, "prog.bin", "c"}, {Entry::HardLink, "prog.proc", "c"}}},
+      {"both links to a third name",
+       {{Entry::Directory, "sub"},
+        {Entry::SymbolicLink, "prog.bin", "c"},
+        {Entry::SymbolicLink, "prog.proc", "sub/../c"}}},
+      // Names that reach two files, or a device, are loaded as ever.
+      {"links to two names",
+       {{Entry::SymbolicLink, "prog.bin", "x.bin"}, {Entry::SymbolicLink, "prog.proc", "x.proc"}},
+       false,
+       "x.bin",
+       "x.proc"},
+      {"a linked directory's .. is its target's parent",
+       {{Entry::Directory, "a"},
+        {Entry::Directory, "a/b"},
+        {Entry::SymbolicLink, "d", "a/b"},
+        {Entry::SymbolicLink, "prog.proc", "d/../prog.bin"}},
+       false,
+       "prog.bin",
+       "a/prog.bin"},
+      {"both links to a device",
+       {{Entry::SymbolicLink, "prog.bin", "/dev/null"}, {Entry::SymbolicLink, "prog.proc", "/dev/null"}},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory());
+    writeFile("prog.obj", EXAMPLE);
+    for (const Entry& entry : c.entries) {
+      const std::filesystem::path path = directory() / entry.name;
+      switch (entry.kind) {
+        case Entry::File: writeFile(entry.name, entry.content); break;
+        case Entry::Directory: std::filesystem::create_directory(path); break;
+        case Entry::SymbolicLink: std::filesystem::create_symlink(entry.content, path); break;
+        case Entry::AbsoluteLink: std::filesystem::create_symlink(directory() / entry.content, path); break;
+        case Entry::HardLink: std::filesystem::create_hard_link(directory() / entry.content, path); break;
+      }
+    }
+    const std::map<std::string, std::string> before = contentsOf(directory());
+
+    const ProcessResult result = runLoader(directory(), {"prog.obj"});
+    if (!c.refused) {
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.output, BANNER + line("Program MAINPROG Loaded ") + createdFor("prog.obj", "2FA3"));
+      if (c.image != nullptr) {
+        EXPECT_EQ(readFile(c.image), EXAMPLE_IMAGE);
+        EXPECT_EQ(readFile(c.table), procTable({{0, 0x2FA3}}));
+      }
+      continue;
+    }
+    EXPECT_EQ(result.status, 217);
+    EXPECT_EQ(result.output, BANNER);
+    EXPECT_EQ(reportedMessage(result.error), "Access denied");
+    // Both files as they were, or still not there, and nothing else made.
+    EXPECT_EQ(contentsOf(directory()), before);
+  }
+}
+
+TEST_F(PosixFaults, ATableNameThatCannotBeLookedAtIsLeftToItsCreation) {
+  // The image is created empty first, as for any table that cannot be
+  // created: a stale image beside a failed run would mislead a script.
+  struct Case {
+    const char* target;  // of the table's name, a symbolic link
+    const char* message;
+  };
+  const Case cases[] = {
+      {"prog.proc", "Unknown Run-Time error : 1921"},  // a loop of links
+      {"nowhere/prog.proc", "File not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory());
+    writeFile("prog.obj", EXAMPLE);
+    writeFile("prog.bin", "earlier image");
+    std::filesystem::create_symlink(c.target, directory() / "prog.proc");
+    const ProcessResult result = runLoader(directory(), {"prog.obj"});
+    EXPECT_EQ(result.status, 217);
+    EXPECT_EQ(result.output, BANNER);
+    EXPECT_EQ(reportedMessage(result.error), c.message);
+    EXPECT_EQ(readFile("prog.bin"), "");
   }
 }
 

@@ -3,11 +3,15 @@
 // letters and both slashes, and names are held in the ANSI code page.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/windows_api.h"
 #include "process_runner.h"
@@ -149,6 +153,167 @@ TEST_F(WindowsFiles, RefusesTheObjectFileByAnotherSpelling) {
   EXPECT_EQ(result.status, 217);
   EXPECT_EQ(reportedMessage(result.error), "Access denied");
   EXPECT_EQ(readFile("PROG.BIN"), EXAMPLE);
+}
+
+// True when `path` is a link, a junction or another reparse point.
+bool isReparsePoint(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// One entry of a set-up of names and links, made in turn.
+struct LinkEntry {
+  enum { File, Directory, HardLink, SymbolicLink, Junction } kind;
+  const wchar_t* name;
+  const wchar_t* content = L"";  // a file's bytes, or what a link names
+};
+
+// A junction at `path` to the directory `target`, as mklink /J makes one.
+bool makeJunction(const std::filesystem::path& path, const std::filesystem::path& target) {
+  if (!CreateDirectoryW(path.c_str(), nullptr)) return false;
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  // The mount point's reparse data: its head, then the target as the system
+  // names it and as it is shown, each ended by a NUL.
+  std::filesystem::path full = std::filesystem::absolute(target).lexically_normal();
+  if (!full.has_filename()) full = full.parent_path();
+  const std::wstring names = L"\\??\\" + full.wstring() + L'\0' + L'\0';
+  const WORD substituteBytes = static_cast<WORD>((names.size() - 2) * sizeof(wchar_t));
+  std::vector<char> data(16 + names.size() * sizeof(wchar_t));
+  const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+  // The data's length, a reserved word, then the offset and length of each name.
+  const WORD fields[] = {static_cast<WORD>(data.size() - 8), 0, 0, substituteBytes,
+                         static_cast<WORD>(substituteBytes + sizeof(wchar_t)), 0};
+  std::memcpy(data.data(), &tag, sizeof tag);
+  std::memcpy(data.data() + 4, fields, sizeof fields);
+  std::memcpy(data.data() + 16, names.data(), names.size() * sizeof(wchar_t));
+  DWORD returned = 0;
+  const BOOL made = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, data.data(), static_cast<DWORD>(data.size()),
+                                    nullptr, 0, &returned, nullptr);
+  CloseHandle(handle);
+  return made && isReparsePoint(path);
+}
+
+// Makes `entries` in `directory`; false when the system made a link in
+// name only (Wine answers CreateSymbolicLinkW and makes nothing).
+bool makeEntries(const std::filesystem::path& directory, const std::vector<LinkEntry>& entries) {
+  for (const LinkEntry& entry : entries) {
+    const std::filesystem::path path = directory / entry.name;
+    switch (entry.kind) {
+      case LinkEntry::File:
+        std::ofstream(path, std::ios::binary) << std::filesystem::path(entry.content).string();
+        break;
+      case LinkEntry::Directory: std::filesystem::create_directory(path); break;
+      case LinkEntry::HardLink: std::filesystem::create_hard_link(directory / entry.content, path); break;
+      case LinkEntry::SymbolicLink:
+        CreateSymbolicLinkW(path.c_str(), entry.content, SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+        if (!isReparsePoint(path)) return false;
+        break;
+      case LinkEntry::Junction:
+        if (!makeJunction(path, directory / entry.content)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+// What the directory holds at its top: each entry's bytes, or "(link)" or
+// "(directory)", by name.
+std::map<std::wstring, std::string> contentsOf(const std::filesystem::path& directory) {
+  std::map<std::wstring, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string& content = contents[entry.path().filename().wstring()];
+    if (isReparsePoint(entry.path())) {
+      content = "(link)";
+    } else if (std::filesystem::is_directory(entry.path())) {
+      content = "(directory)";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      content.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return contents;
+}
+
+// Runs the loader on prog.obj in a fresh directory set up with `entries`:
+// refused before either output file is created, every entry left as it
+// was, or loaded, the image and the table in the files named.
+struct OutputLinkCase {
+  const char* what;
+  std::vector<LinkEntry> entries;
+  bool refused = true;
+  const char* image = "prog.bin";
+  const char* table = "prog.proc";
+};
+
+class WindowsOutputLinks : public ScratchDirectoryTest {
+ protected:
+  void run(const OutputLinkCase& c) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(directory());
+    std::filesystem::create_directories(directory());
+    writeFile("prog.obj", EXAMPLE);
+    ASSERT_TRUE(makeEntries(directory(), c.entries));
+    const std::map<std::wstring, std::string> before = contentsOf(directory());
+    const ProcessResult result = runLoader(directory(), {"prog.obj"});
+    if (!c.refused) {
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.output, BANNER + LOADED + createdFor("prog.obj", "2FA3"));
+      EXPECT_EQ(readFile(c.image), EXAMPLE_IMAGE);
+      EXPECT_EQ(readFile(c.table), procTable({{0, 0x2FA3}}));
+      return;
+    }
+    EXPECT_EQ(result.status, 217);
+    EXPECT_EQ(result.output, BANNER);
+    EXPECT_EQ(reportedMessage(result.error), "Access denied");
+    EXPECT_EQ(contentsOf(directory()), before);
+  }
+};
+
+TEST_F(WindowsOutputLinks, TwoOutputNamesThatAreHardLinksOfOneFile) {
+  const OutputLinkCase cases[] = {
+      {"the table a hard link of the image",
+       {{LinkEntry::File, L"prog.bin", L"earlier image"}, {LinkEntry::HardLink, L"prog.proc", L"prog.bin"}}},
+      // The table's name is that file's in another case.
+      {"a hard link in another case",
+       {{LinkEntry::File, L"prog.bin", L"earlier image"}, {LinkEntry::HardLink, L"PROG.PROC", L"prog.bin"}}},
+      {"both hard links of a third file",
+       {{LinkEntry::File, L"c", L"earlier"},
+        {LinkEntry::HardLink, L"prog.bin", L"c"},
+        {LinkEntry::HardLink, L"prog.proc", L"c"}}},
+      {"a hard link of another file",
+       {{LinkEntry::File, L"c", L"earlier"}, {LinkEntry::HardLink, L"prog.proc", L"c"}},
+       false,
+       "prog.bin",
+       "c"},
+  };
+  for (const OutputLinkCase& c : cases) run(c);
+}
+
+TEST_F(WindowsOutputLinks, TwoOutputNamesThatReachOneFileByLinks) {
+  if (!makeEntries(directory(), {{LinkEntry::SymbolicLink, L"probe", L"prog.bin"}})) {
+    GTEST_SKIP() << "this system makes no symbolic links (Wine answers that it made one)";
+  }
+  const OutputLinkCase cases[] = {
+      {"the table a symbolic link to the image",
+       {{LinkEntry::File, L"prog.bin", L"earlier image"}, {LinkEntry::SymbolicLink, L"prog.proc", L"prog.bin"}}},
+      {"the table a link to the image not made yet", {{LinkEntry::SymbolicLink, L"prog.proc", L"prog.bin"}}},
+      {"the image a link to the table not made yet", {{LinkEntry::SymbolicLink, L"prog.bin", L"prog.proc"}}},
+      {"a link to the image's name in another case", {{LinkEntry::SymbolicLink, L"prog.proc", L"PROG.BIN"}}},
+      {"a chain of links",
+       {{LinkEntry::SymbolicLink, L"prog.proc", L"a"}, {LinkEntry::SymbolicLink, L"a", L"prog.bin"}}},
+      {"a link by way of ..",
+       {{LinkEntry::Directory, L"sub"}, {LinkEntry::SymbolicLink, L"prog.proc", L"sub\\..\\prog.bin"}}},
+      {"a link by way of a junction",
+       {{LinkEntry::Junction, L"here", L"."}, {LinkEntry::SymbolicLink, L"prog.proc", L"here\\prog.bin"}}},
+      {"links to two names",
+       {{LinkEntry::SymbolicLink, L"prog.bin", L"x.bin"}, {LinkEntry::SymbolicLink, L"prog.proc", L"x.proc"}},
+       false,
+       "x.bin",
+       "x.proc"},
+  };
+  for (const OutputLinkCase& c : cases) run(c);
 }
 
 TEST_F(WindowsFiles, NamesOutputFilesInTheObjectFilesDirectory) {

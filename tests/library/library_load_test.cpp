@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <halvorn/halvorn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,8 +99,26 @@ TEST(LibraryLoad, BadInputIsAResultNotAFailure) {
   }
 }
 
+TEST(LibraryLoad, AnEmptyViewIsTheEmptyObjectFile) {
+  const std::vector<ExampleFacts> examples = shippedExamples();
+  const auto empty =
+      std::find_if(examples.begin(), examples.end(), [](const ExampleFacts& e) { return e.name == "empty"; });
+  ASSERT_NE(empty, examples.end());
+  ASSERT_TRUE(empty->object.empty());
+  // Default views hold no pointer at all, unlike an empty string's.
+  for (const LoadResult& result : {load(std::string_view(), empty->loadAddress, "empty.obj"),
+                                   load(std::span<const std::uint8_t>(), empty->loadAddress, "empty.obj")}) {
+    EXPECT_TRUE(result.loads);
+    EXPECT_EQ(result.image, empty->image);
+    EXPECT_EQ(result.table, empty->table);
+    EXPECT_EQ(result.loaderOutput, empty->output);
+    EXPECT_EQ(result, load(empty->object, empty->loadAddress, "empty.obj"));
+  }
+}
+
 TEST(LibraryArguments, ALoadAddressOutsideTheStoreIsRefused) {
-  for (const std::int64_t address : {std::int64_t{-1}, std::int64_t{65536}, std::int64_t{1} << 40}) {
+  for (const std::int64_t address :
+       {std::int64_t{-1}, std::int64_t{65536}, std::int64_t{1} << 40, INT64_MAX, INT64_MIN}) {
     SCOPED_TRACE(address);
     try {
       (void)load(std::string_view("P9\r\n"), address);

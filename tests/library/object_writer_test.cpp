@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <halvorn/halvorn.h>
 
+#include <cstdint>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -104,6 +105,20 @@ TEST(ObjectWriter, ArgumentsItCannotWriteCleanAreRefusedByName) {
       {1, {}, {{0, 0}}, 63, "fixups: offset 0: both bytes must lie in the code's 1 bytes"},
       {4, {}, {{0, 65536}}, 63, "fixups: value 65536 is outside 0..65535"},
       {4, {}, {{0, -1}}, 63, "fixups: value -1 is outside 0..65535"},
+      {0, {}, {{0, 0}}, 63, "fixups: offset 0: both bytes must lie in the code's 0 bytes"},
+      // The extremes of every number: no check may overflow on its way to refusing them.
+      {4, {}, {{INT64_MAX, 0}}, 63, "fixups: offset 9223372036854775807: both bytes must lie in the code's 4 bytes"},
+      {4, {}, {{INT64_MIN, 0}}, 63, "fixups: offset -9223372036854775808: both bytes must lie in the code's 4 bytes"},
+      {4, {}, {{0, INT64_MAX}}, 63, "fixups: value 9223372036854775807 is outside 0..65535"},
+      {4, {}, {{0, INT64_MIN}}, 63, "fixups: value -9223372036854775808 is outside 0..65535"},
+      {4, {{INT64_MAX, "X", 0}}, {}, 63, "entries: number 9223372036854775807 is outside 0..99"},
+      {4, {{INT64_MIN, "X", 0}}, {}, 63, "entries: number -9223372036854775808 is outside 0..99"},
+      {4, {{3, "X", INT64_MAX}}, {}, 63,
+       "entries: entry 3: offset 9223372036854775807 lies outside the code's 4 bytes"},
+      {4, {{3, "X", INT64_MIN}}, {}, 63,
+       "entries: entry 3: offset -9223372036854775808 lies outside the code's 4 bytes"},
+      {4, {}, {}, INT64_MAX, "recordBytes: 9223372036854775807 is outside 1..63"},
+      {4, {}, {}, INT64_MIN, "recordBytes: -9223372036854775808 is outside 1..63"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.message);

@@ -51,6 +51,18 @@ PatternMatches FakePlatform::matchingFiles(const std::string& pattern) {
   return found;
 }
 
+std::string FakePlatform::ansiToUtf8(std::string_view text) {
+  std::string converted;
+  for (std::size_t at = 0; at < text.size();) {
+    const bool twoBytes = leads.find(text[at]) != std::string::npos && at + 1 < text.size();
+    const std::string character(text.substr(at, twoBytes ? 2 : 1));
+    const auto found = utf8OfAnsi.find(character);
+    converted += found == utf8OfAnsi.end() ? character : found->second;
+    at += character.size();
+  }
+  return converted;
+}
+
 std::string FakePlatform::systemMessage(SystemCode code) {
   const auto found = systemMessages.find(code);
   return found == systemMessages.end() ? std::string() : found->second;
@@ -110,32 +122,52 @@ IoResult FakePlatform::readStandardInput(char* buffer, std::size_t size) {
   return moved({count, 0});
 }
 
-bool FakePlatform::fileExists(const std::string& name) { return files.count(name) != 0; }
+std::string FakePlatform::reached(const std::string& name) const {
+  std::string file = name;
+  // A loop of links ends somewhere on the loop.
+  for (std::size_t hops = 0; hops <= links.size(); ++hops) {
+    const auto link = links.find(file);
+    if (link == links.end()) break;
+    file = link->second;
+  }
+  return file;
+}
+
+bool FakePlatform::fileExists(const std::string& name) { return files.count(reached(name)) != 0; }
 
 OpenResult FakePlatform::openForReading(const std::string& name) {
   if (auto failure = due(Call::OpenForReading, name)) return {-1, failure->code};
-  if (files.count(name) == 0) return {-1, FILENOTFOUND};
+  const std::string file = reached(name);
+  if (files.count(file) == 0) return {-1, FILENOTFOUND};
   const bool writing = std::any_of(open_.begin(), open_.end(), [&](const OpenFile& entry) {
-    return entry.open && !entry.reading && entry.name == name;
+    return entry.open && !entry.reading && entry.name == file;
   });
   if (writing) return {-1, ACCESSDENIED};
-  open_.push_back({name, true});
+  open_.push_back({file, true});
   return {static_cast<FileHandle>(open_.size() - 1), 0};
 }
 
-// Looks only, so it is neither logged nor made to fail.
-SystemCode FakePlatform::writingRefusal(const std::string& name) {
-  const bool reading = std::any_of(open_.begin(), open_.end(), [&](const OpenFile& entry) {
-    return entry.open && entry.reading && entry.name == name;
-  });
-  return reading ? ACCESSDENIED : 0;
+// Looks only, so it is neither logged nor made to fail by `failures`.
+SystemCode FakePlatform::writingRefusal(std::span<const std::string> names) {
+  std::vector<std::string> before;
+  for (const std::string& name : names) {
+    if (unlookable.count(name) != 0) continue;
+    const std::string file = reached(name);
+    const bool reading = std::any_of(open_.begin(), open_.end(), [&](const OpenFile& entry) {
+      return entry.open && entry.reading && entry.name == file;
+    });
+    if (reading || std::find(before.begin(), before.end(), file) != before.end()) return ACCESSDENIED;
+    before.push_back(file);
+  }
+  return 0;
 }
 
 OpenResult FakePlatform::createForWriting(const std::string& name) {
   if (auto failure = due(Call::CreateForWriting, name)) return {-1, failure->code};
-  if (directories.count(name) != 0 || isOpen(name)) return {-1, ACCESSDENIED};
-  files[name].clear();
-  open_.push_back({name, false});
+  const std::string file = reached(name);
+  if (directories.count(file) != 0 || isOpen(file)) return {-1, ACCESSDENIED};
+  files[file].clear();
+  open_.push_back({file, false});
   return {static_cast<FileHandle>(open_.size() - 1), 0};
 }
 
@@ -171,8 +203,9 @@ SystemCode FakePlatform::close(FileHandle file) {
 }
 
 bool FakePlatform::isOpen(const std::string& name) const {
+  const std::string file = reached(name);
   return std::any_of(open_.begin(), open_.end(),
-                     [&](const OpenFile& entry) { return entry.open && entry.name == name; });
+                     [&](const OpenFile& entry) { return entry.open && entry.name == file; });
 }
 
 }  // namespace halvorn::testing

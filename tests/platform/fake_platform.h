@@ -56,18 +56,22 @@ class FakePlatform final : public Platform {
   IoResult readStandardInput(char* buffer, std::size_t size) override;
   HeldName consoleInputToAnsi(std::string_view typed) override { return held(typed); }
   std::string ansiToConsoleOutput(std::string_view name) override { return std::string(name); }
+  std::string ansiToUtf8(std::string_view text) override;
   std::string systemMessage(SystemCode code) override;
   bool fileExists(const std::string& name) override;
   OpenResult openForReading(const std::string& name) override;
-  SystemCode writingRefusal(const std::string& name) override;
+  SystemCode writingRefusal(std::span<const std::string> names) override;
   OpenResult createForWriting(const std::string& name) override;
   IoResult read(FileHandle file, char* buffer, std::size_t size) override;
   IoResult write(FileHandle file, std::string_view bytes) override;
   SystemCode close(FileHandle file) override;
   [[noreturn]] void exitProcess(int status) override { throw FakeExit{status}; }
 
-  // True while a file of that name is open.
+  // True while the file that the name reaches is open.
   bool isOpen(const std::string& name) const;
+  // The name of the file that `name` reaches through `links`: itself when
+  // it is no link.
+  std::string reached(const std::string& name) const;
 
   std::vector<std::string> arguments;
   std::set<std::size_t> inexactArguments;  // by index in `arguments`
@@ -81,11 +85,23 @@ class FakePlatform final : public Platform {
   std::string separators = "/";
   std::vector<std::string_view> extraHelpSwitches;  // what otherHelpSwitches() gives
   std::string leads;  // none: names are plain bytes, as on POSIX
+  // The UTF-8 of characters of the code page of names, each one byte or a
+  // lead byte (`leads`) with the byte after it: what ansiToUtf8 makes of
+  // them. Every other character stays as it is; none, as on POSIX.
+  std::map<std::string, std::string> utf8OfAnsi;
   std::string standardInput;
   std::string standardOutput;
   std::string standardError;
   std::map<std::string, std::string> files;
   std::set<std::string> directories;
+  // A name that reaches the file of another name (a symbolic or hard link,
+  // a junction on the way): every call on it acts on that file, which may be
+  // a link in turn, or not exist yet (a dangling link, which creating the
+  // name makes).
+  std::map<std::string, std::string> links;
+  // Names that writingRefusal cannot look at, as when the system refuses the
+  // look: they are left to createForWriting.
+  std::set<std::string> unlookable;
   std::size_t readBlockSize = 1 << 16;  // most bytes one read call returns
   std::vector<InjectedFailure> failures;
   std::vector<CallRecord> calls;  // every call made, in order

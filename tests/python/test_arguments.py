@@ -30,11 +30,43 @@ from conftest import EXAMPLES
     (lambda: halvorn.write_object(b"ab", fixups=[(1, 0)]), ValueError, "fixups: offset 1: both bytes must lie"),
     (lambda: halvorn.write_object(b"ab", fixups=[(0, 65536)]), ValueError, "fixups: value 65536 is outside 0..65535"),
     (lambda: halvorn.write_object(b"ab", fixups=[(0, None)]), TypeError, "fixups: expected int, not NoneType"),
+    # An item, and a field of it, named by its position in the iteration.
+    (lambda: halvorn.write_object(b"ab", [(1, b"X", 0), 5]), TypeError, "entries: expected tuples, not int (item 1)"),
+    (lambda: halvorn.write_object(b"ab", [(1, 2, 0)]), TypeError,
+     "entries: expected a bytes-like object, not int (the name of item 0)"),
+    (lambda: halvorn.write_object(b"ab", [(1, b"X", 0), (2, "\xe9", 0)]), ValueError,
+     "entries: a name given as str must be ASCII; give bytes for others (item 1)"),
+    (lambda: halvorn.write_object(b"ab", [(1, b"X", "0")]), TypeError,
+     "entries: expected int, not str (the offset of item 0)"),
+    (lambda: halvorn.write_object(b"ab", fixups=[(0, 1), (0,)]), TypeError,
+     "fixups: expected tuples of 2, not of 1 (item 1)"),
+    (lambda: halvorn.write_object(b"ab", fixups=[(0, 1), (True, 0)]), TypeError,
+     "fixups: expected int, not bool (the offset of item 1)"),
+    (lambda: halvorn.write_object(b"ab", fixups=[(0, 1), (2**64, 0)]), ValueError,
+     "fixups: offset 18446744073709551616 does not fit in 64 bits (item 1)"),
+    (lambda: halvorn.load(b"", 10**5000), ValueError, "load_address: an int of 16610 bits does not fit in 64 bits"),
 ])
 def test_argument_errors_name_the_argument(call, kind, message):
     with pytest.raises(kind) as raised:
         call()
     assert str(raised.value).startswith(message)
+
+
+@pytest.mark.parametrize("value", [2**63, 2**64, -2**63 - 1, 2**200, 2**63 - 1, -2**63])
+@pytest.mark.parametrize("call, argument", [
+    (lambda value: halvorn.load(b"", value), "load_address"),
+    (lambda value: halvorn.write_object(b"ab", record_bytes=value), "record_bytes"),
+    (lambda value: halvorn.write_object(b"ab", [(value, b"X", 0)]), "entries"),
+    (lambda value: halvorn.write_object(b"ab", [(1, b"X", value)]), "entries"),
+    (lambda value: halvorn.write_object(b"ab", fixups=[(value, 0)]), "fixups"),
+    (lambda value: halvorn.write_object(b"ab", fixups=[(0, value)]), "fixups"),
+])
+def test_a_number_at_or_beyond_the_64_bit_ends_is_refused_as_given(call, argument, value):
+    """Not wrapped, nor clamped to a 64-bit end that the message would then name."""
+    with pytest.raises(ValueError) as raised:
+        call(value)
+    message = str(raised.value)
+    assert message.startswith(argument + ": ") and str(value) in message, message
 
 
 def test_an_unreadable_path_is_an_os_error_with_its_errno(tmp_path):
