@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   std::ostringstream all;
   all << in.rdbuf();
   const std::string bytes = all.str();
-  const auto records = mode == "times-without-records" ? halvorn::Records::DROP : halvorn::Records::KEEP;
+  const auto records = mode == "times-without-records" ? halvorn::Records::drop : halvorn::Records::keep;
   if (!halvorn::load(bytes, 0).loads) return 1;
   std::vector<double> rounds;
   for (int round = 0; round < 21; ++round) {

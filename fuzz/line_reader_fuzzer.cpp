@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* const expected = halvorn::findLineEndByteByByte(bytes + from, end);
     const char before = from > 0 ? bytes[from - 1] : 'x';
     const bool passable = (before == '\n' || (before == '\r' && bytes[from] != '\n')) && from < object.size() &&
-                          bytes[from] != 'P' && bytes[from] != halvorn::CTRLZ;
-    const bool copyable = from + halvorn::LINEWINDOW <= buffer.size() - alignment;
+                          bytes[from] != 'P' && bytes[from] != halvorn::ctrlZ;
+    const bool copyable = from + halvorn::lineWindow <= buffer.size() - alignment;
     for (const halvorn::VectorPath& path : halvorn::runningVectorPaths()) {
       require(path.findLineEnd(bytes + from, end) == expected, "every scan finds the line end the byte loop finds");
       if (passable) {

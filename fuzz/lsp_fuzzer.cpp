@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   halvorn::lsp::MessageReader reader(server);
   std::string body;
   halvorn::lsp::Frame frame;
-  while ((frame = reader.next(body)) == halvorn::lsp::Frame::MESSAGE) {
+  while ((frame = reader.next(body)) == halvorn::lsp::Frame::message) {
     if (!nlohmann::json::accept(body)) finding("a message that is not JSON", body);
   }
-  if (frame != halvorn::lsp::Frame::END) finding("output framed wrong", client.standardOutput);
+  if (frame != halvorn::lsp::Frame::end) finding("output framed wrong", client.standardOutput);
   return 0;
 }

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t loadAddress = data[0] | (data[1] << 8);
   const std::int32_t pc = (data[2] | (data[3] << 8) | (data[4] << 16)) & 0x1FFFF;
   const std::string_view text(reinterpret_cast<const char*>(data) + 5, std::min<std::size_t>(size - 5, MAXLINE));
-  if (text[0] != RECORDMARK || !isRecordType(text[1])) return 0;
+  if (text[0] != recordMark || !isRecordType(text[1])) return 0;
   STRNG LINE{};
   std::copy(text.begin(), text.end(), LINE.begin() + 1);
   const auto length = static_cast<std::int32_t>(text.size());
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a fault's columns lie in the line buffer");
   }
   if (facts.decoded) {
-    const std::int32_t count = facts.type == CODETYPE ? facts.byteCount + 1 : 0;
+    const std::int32_t count = facts.type == codeType ? facts.byteCount + 1 : 0;
     require(facts.lastColumn == lastRecordColumn(facts.type, count) && facts.lastColumn <= length,
             "a decoded record ends at its checksum's last column, within the line");
     require(facts.checksumFound >= 0 && facts.checksumExpected >= 0, "a decoded record has both checksums");
@@ -66,18 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool checksumRefused = false;
   bool storeRefused = false;
   switch (facts.type) {
-    case CODETYPE: {
+    case codeType: {
       const CodeFields fields = readCodeFields(LINE, pc, {});
       checksumRefused = fields.checksumFails();
       storeRefused = fields.exhaustsStore();
       refused = LOADP1(LINE, *image);
       break;
     }
-    case FIXUPTYPE:
+    case fixupType:
       checksumRefused = readFixupFields(LINE, loadAddress).refused();
       refused = LOADP2(LINE, *image);
       break;
-    case ENTRYTYPE:
+    case entryType:
       checksumRefused = readEntryFields(LINE).refused();
       refused = LOADP4(LINE, *image);
       break;
@@ -89,12 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (refused) return 0;
   // A record the loader takes put into the image exactly what its facts say.
   const auto& store = image->store();
-  if (facts.type == CODETYPE || facts.type == FIXUPTYPE) {
+  if (facts.type == codeType || facts.type == fixupType) {
     require(std::equal(facts.bytes.begin(), facts.bytes.begin() + facts.byteCount,
-                       store.begin() + (facts.type == CODETYPE ? pc : facts.address)),
+                       store.begin() + (facts.type == codeType ? pc : facts.address)),
             "the image holds the record's bytes where its facts place them");
   }
-  if (facts.type == ENTRYTYPE) {
+  if (facts.type == entryType) {
     const PROCINFO& entry = image->procedures()[static_cast<std::size_t>(facts.entryNumber)];
     require(entry.PROCADDRESS == pc && std::equal(facts.entryName.begin(), facts.entryName.end(),
                                                   entry.PROCNAME.begin() + 1),

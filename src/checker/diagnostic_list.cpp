@@ -19,7 +19,7 @@ void DiagnosticList::add(const RecordExplanation& record, bool afterStop) {
 void DiagnosticList::add(const Warning& warning) { keep({warning.line, warning.afterStop, false, {}, warning}); }
 
 void DiagnosticList::keep(const Kept& kept) {
-  if (kept_.size() < LIMIT) {
+  if (kept_.size() < limit) {
     kept_.push_back(kept);
   } else if (leftOut_++ == 0) {
     firstLineLeftOut_ = kept.line;

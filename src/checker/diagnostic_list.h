@@ -1,6 +1,6 @@
 // One file's errors, warnings and notes as one list in line order: what the
 // JSON report's "diagnostics", the language server and every other face
-// that lists them take over unchanged. At most LIMIT are kept, and one note
+// that lists them take over unchanged. At most `limit` are kept, and one note
 // counts the rest, so that memory stays bounded whatever the file holds.
 #pragma once
 
@@ -20,7 +20,7 @@ struct Diagnostic {
   std::int32_t line = 0;
   std::int32_t column = 0;     // from 1; 0 where it has no column
   std::int32_t endColumn = 0;  // the last column of the field; 0 where it has no column
-  Code code = Code::CHECKSUMMISMATCH;
+  Code code = Code::checksumMismatch;
   bool afterStop = false;  // on a line after the one the loader refused
   std::string_view message;  // the text report's wording, without the after-stop mark and the name
 
@@ -30,9 +30,9 @@ struct Diagnostic {
 
 class DiagnosticList {
  public:
-  static constexpr std::size_t LIMIT = 10000;
+  static constexpr std::size_t limit = 10000;
 
-  DiagnosticList() { kept_.reserve(LIMIT); }  // once: the capacity stays from file to file
+  DiagnosticList() { kept_.reserve(limit); }  // once: the capacity stays from file to file
 
   // Forgets the diagnostics of an earlier file.
   void clear();
@@ -68,7 +68,7 @@ void DiagnosticList::forEach(Visit&& visit) {
   sort();
   for (const Kept& kept : kept_) visit(word(kept));
   if (leftOut_ > 0) {
-    const Warning more{WarningKind::MOREWARNINGS, firstLineLeftOut_, 0, leftOut_};
+    const Warning more{WarningKind::moreWarnings, firstLineLeftOut_, 0, leftOut_};
     visit(word({more.line, false, false, {}, more}));
   }
 }

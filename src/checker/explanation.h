@@ -23,17 +23,17 @@ using halvorn::FaultKind;
 using halvorn::Field;
 
 enum class WarningKind : std::uint8_t {
-  LOWERCASEP,         // `p` and a digit: passed over
-  BLANKSBEFORETYPE,   // blanks or tabs, then a record type: passed over
-  UNKNOWNTYPE,        // `P` and a digit that names no record type: `value` the digit
-  TEXTAFTERRECORD,    // `value` characters after the checksum field, `extra` of them past column 132
-  LINESAFTEREND,      // lines `line` to `value` after the end record
-  TEXTAFTERCTRLZ,     // a Ctrl-Z that ends the file before more bytes
-  PROCEDURETWICE,     // procedure `value` already set on line `extra`
-  FIXUPPASTIMAGE,     // a fix-up at `value` past the image's last position `extra`; `count` such records
-  NOENDRECORD,        // the file ends without `P9`
-  STOREEXHAUSTEDLATER,  // `value` later code records, up to line `extra`, would not fit the store either
-  MOREWARNINGS,       // `value` further warnings, from this line on, not listed
+  lowerCaseP,         // `p` and a digit: passed over
+  blanksBeforeType,   // blanks or tabs, then a record type: passed over
+  unknownType,        // `P` and a digit that names no record type: `value` the digit
+  textAfterRecord,    // `value` characters after the checksum field, `extra` of them past column 132
+  linesAfterEnd,      // lines `line` to `value` after the end record
+  textAfterCtrlZ,     // a Ctrl-Z that ends the file before more bytes
+  procedureTwice,     // procedure `value` already set on line `extra`
+  fixupPastImage,     // a fix-up at `value` past the image's last position `extra`; `count` such records
+  noEndRecord,        // the file ends without `P9`
+  storeExhaustedLater,  // `value` later code records, up to line `extra`, would not fit the store either
+  moreWarnings,       // `value` further warnings, from this line on, not listed
 };
 
 struct Warning {
@@ -54,11 +54,11 @@ struct EntryTable {
   std::array<std::array<char, SHLEN>, MAXPROC + 1> name{};
 };
 
-enum class Verdict : std::uint8_t { LOADS, REFUSED, UNREADABLE };
+enum class Verdict : std::uint8_t { loads, refused, unreadable };
 
 // The end of one file's check: the loader's verdict and all it printed.
 struct FileVerdict {
-  Verdict verdict = Verdict::REFUSED;
+  Verdict verdict = Verdict::refused;
   std::int32_t failedLine = 0;  // 0 unless refused by a record
   // Standard output of the loader, one line per element, line ends removed.
   std::span<const std::string> loaderOutput;

@@ -65,7 +65,7 @@ class InPlace {
 void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   firstRecord_ = true;
   warnings_.clear();
-  warnings_.reserve(WARNINGLIMIT);  // once: the capacity stays from file to file
+  warnings_.reserve(warningLimit);  // once: the capacity stays from file to file
   warningsLeftOut_ = 0;
   diagnostics_.clear();
   text_ = "{\"file\":";
@@ -79,7 +79,7 @@ void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
 void JsonReport::record(const RecordExplanation& record, bool afterStop) {
   // The rare parts first, as text of their own: an entry, the faults.
   entryText_.clear();
-  if (record.type == ENTRYTYPE) {
+  if (record.type == entryType) {
     appendEntry(entryText_, record.entryNumber, record.entryNumber >= 0, record.entryName, record.entryAddress);
   }
   errorText_.clear();
@@ -96,7 +96,7 @@ void JsonReport::record(const RecordExplanation& record, bool afterStop) {
   }
   // The rest in place, by fixed-size moves: a large object file is one
   // record a line, and this is the JSON report's inner loop.
-  InPlace out(out_.room(RECORDROOM + entryText_.size() + errorText_.size()));
+  InPlace out(out_.room(recordRoom + entryText_.size() + errorText_.size()));
   if (!firstRecord_) out.character(',');
   firstRecord_ = false;
   out.literal("{\"line\":");
@@ -106,14 +106,14 @@ void JsonReport::record(const RecordExplanation& record, bool afterStop) {
   out.literal("\",\"address\":");
   out.numberOrNull(record.address, record.address >= 0);
   out.literal(",\"bytes\":\"");
-  constexpr char HEXDIGITS[] = "0123456789ABCDEF";
+  constexpr char hexDigits[] = "0123456789ABCDEF";
   for (std::int32_t i = 0; i < record.byteCount; ++i) {
     const std::uint8_t byte = record.bytes[static_cast<std::size_t>(i)];
-    out.character(HEXDIGITS[byte >> 4]);
-    out.character(HEXDIGITS[byte & 0xF]);
+    out.character(hexDigits[byte >> 4]);
+    out.character(hexDigits[byte & 0xF]);
   }
   out.literal("\",\"entry\":");
-  if (record.type == ENTRYTYPE) {
+  if (record.type == entryType) {
     out.text(entryText_);
   } else {
     out.literal("null");
@@ -157,7 +157,7 @@ void JsonReport::appendDiagnostic(const Diagnostic& diagnostic) {
 
 void JsonReport::warning(const Warning& warning) {
   diagnostics_.add(warning);
-  if (warnings_.size() < WARNINGLIMIT) {
+  if (warnings_.size() < warningLimit) {
     warnings_.push_back(warning);
     return;
   }
@@ -182,7 +182,7 @@ void JsonReport::end(const FileVerdict& verdict) {
     write();
   };
   for (const Warning& warning : warnings_) appendWarning(warning);
-  if (warningsLeftOut_ > 0) appendWarning({WarningKind::MOREWARNINGS, firstLineLeftOut_, 0, warningsLeftOut_});
+  if (warningsLeftOut_ > 0) appendWarning({WarningKind::moreWarnings, firstLineLeftOut_, 0, warningsLeftOut_});
 
   text_ += "],\"diagnostics\":[";
   first = true;
@@ -193,11 +193,11 @@ void JsonReport::end(const FileVerdict& verdict) {
     write();
   });
 
-  const bool loads = verdict.verdict == Verdict::LOADS;
+  const bool loads = verdict.verdict == Verdict::loads;
   text_ += "],\"loads\":";
   text_ += loads ? "true" : "false";
   text_ += ",\"failed_line\":";
-  appendNumberOrNull(text_, verdict.failedLine, verdict.verdict == Verdict::REFUSED);
+  appendNumberOrNull(text_, verdict.failedLine, verdict.verdict == Verdict::refused);
   text_ += ",\"loader_output\":[";
   for (std::size_t i = 0; i < verdict.loaderOutput.size(); ++i) {
     if (i > 0) text_ += ',';

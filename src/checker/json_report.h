@@ -1,6 +1,6 @@
 // The --json report: one JSON object per file, on one line (JSON Lines).
 // The records stream out as they are explained; the warnings and the
-// diagnostics wait for the end of the file, at most WARNINGLIMIT of each, so
+// diagnostics wait for the end of the file, at most warningLimit of each, so
 // that memory stays bounded whatever the file holds.
 #pragma once
 
@@ -17,7 +17,7 @@ namespace halvorn::checker {
 
 class JsonReport final : public Report {
  public:
-  static constexpr std::size_t WARNINGLIMIT = 10000;
+  static constexpr std::size_t warningLimit = 10000;
 
   // `platform`: the one that gives the names, which it turns into UTF-8.
   JsonReport(OutputBuffer& out, Platform& platform) : out_(out), platform_(platform) {}
@@ -35,7 +35,7 @@ class JsonReport final : public Report {
   Platform& platform_;
   std::string text_;
   // The most a record's JSON takes besides its entry and its error text.
-  static constexpr std::size_t RECORDROOM = 512;
+  static constexpr std::size_t recordRoom = 512;
   std::string scratch_;  // a message before its JSON escaping
   std::string entryText_;  // the record's entry, as JSON
   std::string errorText_;  // the record's faults, as a JSON string

@@ -35,7 +35,7 @@ void LineExplainer::lineRead(const LineRead& line) {
 void LineExplainer::lineAfterStop(const LineReader& reader) {
   if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(reader.lineNumber(), keptLine(reader));
   const STRNG& LINE = reader.line();
-  if (LINE[MARKCOLUMN] != RECORDMARK || !isRecordType(LINE[TYPECOLUMN])) return passedOver(reader);
+  if (LINE[markColumn] != recordMark || !isRecordType(LINE[typeColumn])) return passedOver(reader);
   decodeRecord(LINE, reader.lineLength(), reader.lineNumber(), pc_, loadAddress_, record_);
   explain(reader, record_);
 }
@@ -69,37 +69,37 @@ bool LineExplainer::repeatsStoreFault(const RecordFacts& record) {
 void LineExplainer::finish() {
   if (storeExhaustedAgain_ == 0) return;
   // Only lines read on after the stop can repeat the cause that stopped the loader.
-  warn({WarningKind::STOREEXHAUSTEDLATER, storeExhaustedLine_, 0, storeExhaustedAgain_, lastStoreExhausted_});
+  warn({WarningKind::storeExhaustedLater, storeExhaustedLine_, 0, storeExhaustedAgain_, lastStoreExhausted_});
   storeExhaustedAgain_ = 0;
 }
 
 void LineExplainer::passedOver(const LineReader& reader) {
   const STRNG& LINE = reader.line();
-  const char first = LINE[MARKCOLUMN];
-  const char second = LINE[TYPECOLUMN];
+  const char first = LINE[markColumn];
+  const char second = LINE[typeColumn];
   if (first == 'p' && isRecordType(second)) {
-    warn({WarningKind::LOWERCASEP, reader.lineNumber(), MARKCOLUMN});
-  } else if (first == RECORDMARK && reader.lineLength() >= TYPECOLUMN &&
+    warn({WarningKind::lowerCaseP, reader.lineNumber(), markColumn});
+  } else if (first == recordMark && reader.lineLength() >= typeColumn &&
              (isDigit(second) || isUpperCaseLetter(second))) {
     // A mistyped record type; a word that starts with P ("Program") is text.
-    warn({WarningKind::UNKNOWNTYPE, reader.lineNumber(), TYPECOLUMN, second});
+    warn({WarningKind::unknownType, reader.lineNumber(), typeColumn, second});
   } else if (first == ' ' || first == '\t') {
-    std::int32_t column = MARKCOLUMN;
+    std::int32_t column = markColumn;
     while (column < reader.lineLength() &&
            (LINE[static_cast<std::size_t>(column)] == ' ' || LINE[static_cast<std::size_t>(column)] == '\t')) {
       ++column;
     }
     const char mark = LINE[static_cast<std::size_t>(column)];
-    if ((mark == RECORDMARK || mark == 'p') && column < MAXLINE &&
+    if ((mark == recordMark || mark == 'p') && column < MAXLINE &&
         isRecordType(LINE[static_cast<std::size_t>(column + 1)])) {
-      warn({WarningKind::BLANKSBEFORETYPE, reader.lineNumber(), column});
+      warn({WarningKind::blanksBeforeType, reader.lineNumber(), column});
     }
   }
 }
 
 void LineExplainer::afterRecord(const LineReader& reader, const RecordFacts& record) {
   const std::int32_t line = record.line;
-  if (record.type == ENDTYPE) {
+  if (record.type == endType) {
     endLine_ = line;
     return;
   }
@@ -107,13 +107,13 @@ void LineExplainer::afterRecord(const LineReader& reader, const RecordFacts& rec
   const std::int64_t fullLength = reader.fullLength();
   if (last > 0 && fullLength > last) {
     const std::int64_t past = fullLength > MAXLINE ? fullLength - MAXLINE : 0;
-    warn({WarningKind::TEXTAFTERRECORD, line, last + 1, fullLength - last, past});
+    warn({WarningKind::textAfterRecord, line, last + 1, fullLength - last, past});
   }
   if (record.faultCount > 0) return;
-  if (record.type == ENTRYTYPE) {
+  if (record.type == entryType) {
     const auto number = static_cast<std::size_t>(record.entryNumber);
     if (entryLines_[number] != 0) {
-      warn({WarningKind::PROCEDURETWICE, line, 0, record.entryNumber, entryLines_[number]});
+      warn({WarningKind::procedureTwice, line, 0, record.entryNumber, entryLines_[number]});
     }
     entryLines_[number] = line;
     // The entries are the loader's: only those it set before its stop.
@@ -122,7 +122,7 @@ void LineExplainer::afterRecord(const LineReader& reader, const RecordFacts& rec
     entries_.line[number] = line;
     entries_.address[number] = record.entryAddress;
     entries_.name[number] = record.entryName;
-  } else if (record.type == FIXUPTYPE && record.lastAddress > pc_ && !afterStop_) {
+  } else if (record.type == fixupType && record.lastAddress > pc_ && !afterStop_) {
     // Past the code so far: only the end of the object tells whether the
     // image reaches it.
     fixups_.note(record.address, line);

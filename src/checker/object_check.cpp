@@ -68,7 +68,7 @@ void warnAboutUnread(LineReader& reader, const LineExplainer& explainer, Report&
       if (first == 0) first = reader.lineNumber();
       last = reader.lineNumber();
     }
-    if (first > 0) report.warning({WarningKind::LINESAFTEREND, first, 0, last, 0, 0, explainer.afterStop()});
+    if (first > 0) report.warning({WarningKind::linesAfterEnd, first, 0, last, 0, 0, explainer.afterStop()});
   }
   const std::int32_t lines = reader.lineNumber();
   const std::int64_t lastLength = reader.fullLength();
@@ -81,7 +81,7 @@ void warnAboutUnread(LineReader& reader, const LineExplainer& explainer, Report&
   status = FILESTATUS::CORRECT;
   reader.readEveryLine(status);
   const bool more = status != FILESTATUS::ENDOFFILE || reader.passCtrlZ() != CtrlZPlace::none;
-  if (more) report.warning({WarningKind::TEXTAFTERCTRLZ, line, column, 0, 0, 0, explainer.afterStop()});
+  if (more) report.warning({WarningKind::textAfterCtrlZ, line, column, 0, 0, 0, explainer.afterStop()});
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
     const LoadOutcome load = loadObject(*reader, *image, loadAddress, explainer);
     const bool loads = !load.LOADERROR;
     loaderOutput_.push_back(loads ? createdLine(consoleName, loadAddress) : std::string(loadingErrorLine));
-    verdict.verdict = loads ? Verdict::LOADS : Verdict::REFUSED;
+    verdict.verdict = loads ? Verdict::loads : Verdict::refused;
     verdict.failedLine = load.failedLine;
     verdict.imageFirst = load.imageFirst;
     verdict.imageLast = load.imageLast;
@@ -128,15 +128,15 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
       outcome.failure = failure.code;
     }
     if (explainer.endLine() == 0) {
-      report.warning({WarningKind::NOENDRECORD, lastLine > 0 ? lastLine : 1, 0, 0, 0, 0, explainer.afterStop()});
+      report.warning({WarningKind::noEndRecord, lastLine > 0 ? lastLine : 1, 0, 0, 0, 0, explainer.afterStop()});
     }
     if (loads) fixups_.judge(load.imageLast, [&report](const Warning& warning) { report.warning(warning); });
   } catch (const ReadFailure& failure) {
-    verdict.verdict = Verdict::UNREADABLE;
+    verdict.verdict = Verdict::unreadable;
     outcome.failure = failure.code;
   }
   verdict.loaderOutput = loaderOutput_;
-  outcome.verdict = outcome.failure != 0 ? Verdict::UNREADABLE : verdict.verdict;
+  outcome.verdict = outcome.failure != 0 ? Verdict::unreadable : verdict.verdict;
   report.end(verdict);
   return outcome;
 }
@@ -144,7 +144,7 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
 CheckOutcome ObjectChecker::check(Platform& platform, const std::string& name, std::int32_t loadAddress,
                                   Report& report) {
   ObjectFile file(platform, name);
-  if (file.openFailure() != 0) return {Verdict::UNREADABLE, file.openFailure()};
+  if (file.openFailure() != 0) return {Verdict::unreadable, file.openFailure()};
   return check(file, name, platform.ansiToConsoleOutput(name), loadAddress, report);
 }
 

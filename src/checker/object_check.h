@@ -20,7 +20,7 @@
 namespace halvorn::checker {
 
 struct CheckOutcome {
-  Verdict verdict = Verdict::REFUSED;
+  Verdict verdict = Verdict::refused;
   SystemCode failure = 0;  // why the file could not be opened or read
 };
 

@@ -5,7 +5,7 @@
 namespace halvorn::checker {
 
 ObjectFile::ObjectFile(Platform& platform, const std::string& name) : platform_(platform) {
-  if (name == STANDARDINPUT) {
+  if (name == standardInputName) {
     standardInput_ = true;
     return;
   }
@@ -18,7 +18,7 @@ ObjectFile::ObjectFile(Platform& platform, const std::string& name) : platform_(
   opened_ = true;
   if (!platform.fileExists(name)) {
     // Opened, yet no file: a directory, whose read would fail the same way.
-    openFailure_ = ACCESSDENIED;
+    openFailure_ = accessDenied;
   }
 }
 

@@ -13,7 +13,7 @@
 namespace halvorn::checker {
 
 // The name that stands for standard input.
-inline constexpr std::string_view STANDARDINPUT = "-";
+inline constexpr std::string_view standardInputName = "-";
 
 // Thrown by a read of the object file that the system refused.
 struct ReadFailure {

@@ -23,7 +23,7 @@ void OutputBuffer::flush() {
   while (!pending.empty()) {
     const IoResult written = platform_.writeStandardOutput(pending);
     if (written.code != 0) throw OutputFailure{written.code};
-    if (written.count == 0) throw OutputFailure{DISKFULL};
+    if (written.count == 0) throw OutputFailure{diskFull};
     pending.remove_prefix(written.count);
   }
 }

@@ -61,14 +61,14 @@ void TextReport::warning(const Warning& warning) {
 }
 
 void TextReport::end(const FileVerdict& verdict) {
-  if (verdict.verdict == Verdict::UNREADABLE) return;  // told on standard error
-  if (verdict.verdict == Verdict::REFUSED) {
+  if (verdict.verdict == Verdict::unreadable) return;  // told on standard error
+  if (verdict.verdict == Verdict::refused) {
     // The loader's own lines after its banner, to match with a failed build.
     for (std::size_t i = 1; i < verdict.loaderOutput.size(); ++i) {
       startLine(verdict.failedLine, 0);
       line_ += "note: the loader prints ";
       appendQuoted(line_, verdict.loaderOutput[i]);
-      finishDiagnostic(Code::LOADERPRINTS, false);
+      finishDiagnostic(Code::loaderPrints, false);
     }
     startLine(0, 0);
     line_ += "refused: line ";

@@ -27,7 +27,7 @@ std::int32_t checkedLoadAddress(std::int64_t address) {
 // vector grown step by step costs more than the checker's whole pass, in
 // fresh pages. Bounded, so that a long file of comment lines reserves
 // little that it would never use.
-constexpr std::size_t RECORDSRESERVED = std::size_t{1} << 16;
+constexpr std::size_t recordsReserved = std::size_t{1} << 16;
 
 // The lines of `bytes`, counted at memchr's speed.
 std::size_t linesIn(std::string_view bytes) {
@@ -45,10 +45,10 @@ std::size_t linesIn(std::string_view bytes) {
 template <class Check>
 LoadResult checked(Records records, std::size_t lines, const std::string& name, Check check) {
   LoadResult result;
-  if (records == Records::KEEP) result.records.reserve(std::min(lines, RECORDSRESERVED));
+  if (records == Records::keep) result.records.reserve(std::min(lines, recordsReserved));
   library::ResultReport report(result, records);
   const checker::CheckOutcome outcome = check(report);
-  if (outcome.verdict == checker::Verdict::UNREADABLE) throw library::fileErrorFor(outcome.failure, name);
+  if (outcome.verdict == checker::Verdict::unreadable) throw library::fileErrorFor(outcome.failure, name);
   return result;
 }
 

@@ -27,45 +27,45 @@ void LineReader::open(ByteSource& source) {
   cutByCtrlZ_ = false;
 }
 
-void LineReader::GETLINE(FILESTATUS& STATUS) { readLine<false>(STATUS); }
+void LineReader::GETLINE(FILESTATUS& FSTATUS) { readLine<false>(FSTATUS); }
 
-void LineReader::readEveryLine(FILESTATUS& STATUS) { readLine<true>(STATUS); }
+void LineReader::readEveryLine(FILESTATUS& FSTATUS) { readLine<true>(FSTATUS); }
 
-template <bool EVERYLINE>
-void LineReader::readLine(FILESTATUS& STATUS) {
-  if constexpr (!EVERYLINE) {
+template <bool everyLine>
+void LineReader::readLine(FILESTATUS& FSTATUS) {
+  if constexpr (!everyLine) {
     // The loader's common case: a record whose line end lies in the
-    // block's next LINEWINDOW bytes, copied whole.
-    if (WIDEPATHRUNS && end_ - position_ > static_cast<std::size_t>(LINEWINDOW) && buffer_[position_] == 'P') {
+    // block's next lineWindow bytes, copied whole.
+    if (widePathRuns && end_ - position_ > static_cast<std::size_t>(lineWindow) && buffer_[position_] == 'P') {
       const WholeLine whole = WidePath::copyRecordLine(buffer_.data() + position_, LINE.data() + 1);
       if (whole.length >= 0) {
         ++RECNR;
         LINELENGTH = whole.length < MAXLINE ? whole.length : MAXLINE;
-        if (whole.length > MAXLINE) STATUS = FILESTATUS::OVERFLOWBUFFER;
+        if (whole.length > MAXLINE) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
         position_ += static_cast<std::size_t>(whole.next);
         return;
       }
       LINELENGTH = MAXLINE;  // LINE rewritten whole: a longer line, read below like any other
     }
   }
-  readAnyLine<EVERYLINE>(STATUS);
+  readAnyLine<everyLine>(FSTATUS);
 }
 
 // Kept out of readLine, so that the common case stays a short call.
-template <bool EVERYLINE>
-[[gnu::noinline]] void LineReader::readAnyLine(FILESTATUS& STATUS) {
+template <bool everyLine>
+[[gnu::noinline]] void LineReader::readAnyLine(FILESTATUS& FSTATUS) {
   while (true) {
     // The file ends where no byte is left or where a Ctrl-Z comes next.
-    if ((position_ == end_ && !fillBuffer()) || buffer_[position_] == CTRLZ) {
-      STATUS = FILESTATUS::ENDOFFILE;
+    if ((position_ == end_ && !fillBuffer()) || buffer_[position_] == ctrlZ) {
+      FSTATUS = FILESTATUS::ENDOFFILE;
       return;
     }
     ++RECNR;
-    if constexpr (!EVERYLINE) {
+    if constexpr (!everyLine) {
       // A line whose column 1 is not 'P' cannot be a record: the loader
       // only counts it, and LINE never sees it.
       if (buffer_[position_] != 'P') {
-        passLines(STATUS);
+        passLines(FSTATUS);
         continue;
       }
     }
@@ -78,25 +78,25 @@ template <bool EVERYLINE>
       kept += static_cast<std::int32_t>(taken);
     });
     LINELENGTH = kept;
-    if constexpr (EVERYLINE) fullLength_ = length;
-    if (length > MAXLINE) STATUS = FILESTATUS::OVERFLOWBUFFER;
+    if constexpr (everyLine) fullLength_ = length;
+    if (length > MAXLINE) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
     // Columns past this line's end read as NUL, never as an earlier line's.
     if (previousLength > kept) std::fill(LINE.begin() + kept + 1, LINE.begin() + previousLength + 1, '\0');
     return;
   }
 }
 
-void LineReader::passLines(FILESTATUS& STATUS) {
+void LineReader::passLines(FILESTATUS& FSTATUS) {
   const char* const base = buffer_.data();
   const char* const end = base + end_;
   const char* const line = base + position_;
   const PassedLines passed =
-      WIDEPATHRUNS ? WidePath::passLines(base, line, end, RECNR) : NarrowPath::passLines(base, line, end, RECNR);
+      widePathRuns ? WidePath::passLines(base, line, end, RECNR) : NarrowPath::passLines(base, line, end, RECNR);
   position_ = static_cast<std::size_t>(passed.line - base);
   RECNR = passed.lines;
   bool overflow = passed.overflow;
   if (passed.lineLeft && readThroughLine([](const char*, std::size_t) {}) > MAXLINE) overflow = true;
-  if (overflow) STATUS = FILESTATUS::OVERFLOWBUFFER;
+  if (overflow) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
 }
 
 template <class Keep>
@@ -117,7 +117,7 @@ std::int64_t LineReader::readThroughLine(Keep keep) {
     if (!fillBuffer()) return length;
   }
   const char lineEnd = buffer_[position_];
-  if (lineEnd == CTRLZ) {
+  if (lineEnd == ctrlZ) {
     cutByCtrlZ_ = true;
     return length;  // left unread: the next line ends the file there
   }
@@ -138,7 +138,7 @@ bool LineReader::fillBuffer() {
 
 CtrlZPlace LineReader::passCtrlZ() {
   // The reader stops in front of a Ctrl-Z and leaves it in its buffer.
-  if (position_ >= end_ || buffer_[position_] != CTRLZ) return CtrlZPlace::none;
+  if (position_ >= end_ || buffer_[position_] != ctrlZ) return CtrlZPlace::none;
   ++position_;
   const bool cut = cutByCtrlZ_;
   cutByCtrlZ_ = false;

@@ -38,10 +38,10 @@ class LineReader {
   // without reaching LINE, so LINE[1] is 'P' unless the file ended. A line
   // longer than MAXLINE sets STATUS to OVERFLOWBUFFER, the file's end to
   // ENDOFFILE; STATUS is left as it was otherwise.
-  void GETLINE(FILESTATUS& STATUS);
+  void GETLINE(FILESTATUS& FSTATUS);
   // The same for every line: each reaches LINE (its first MAXLINE
   // characters), and its whole length is kept.
-  void readEveryLine(FILESTATUS& STATUS);
+  void readEveryLine(FILESTATUS& FSTATUS);
   // After readEveryLine met the end of the file: when a Ctrl-Z ended it,
   // passes over that Ctrl-Z, so that reading can go on behind it as after
   // any line, and tells where it stood.
@@ -58,14 +58,14 @@ class LineReader {
   std::int64_t fullLength() const { return fullLength_; }
 
  private:
-  template <bool EVERYLINE>
-  void readLine(FILESTATUS& STATUS);
+  template <bool everyLine>
+  void readLine(FILESTATUS& FSTATUS);
   // Every case but the loader's common one.
-  template <bool EVERYLINE>
-  void readAnyLine(FILESTATUS& STATUS);
+  template <bool everyLine>
+  void readAnyLine(FILESTATUS& FSTATUS);
   // Passes over the current line, already counted, and the lines after it
   // that cannot be records, up to a line that can be one or the file's end.
-  void passLines(FILESTATUS& STATUS);
+  void passLines(FILESTATUS& FSTATUS);
   // Reads the current line up to and through its line end (left unread when
   // it is a Ctrl-Z), handing `keep` each piece of it that one block holds;
   // gives the line's length.

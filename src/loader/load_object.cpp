@@ -6,10 +6,10 @@
 namespace halvorn {
 
 std::string_view PrintedLines::add(std::initializer_list<std::string_view> pieces) {
-  std::array<char, WIDTH>& text = text_[count_];
+  std::array<char, width>& text = text_[count_];
   std::size_t length = 0;
   for (const std::string_view piece : pieces) {
-    const std::size_t taken = std::min(piece.size(), WIDTH - length);
+    const std::size_t taken = std::min(piece.size(), width - length);
     std::copy_n(piece.data(), taken, text.data() + length);
     length += taken;
   }
@@ -23,7 +23,7 @@ void addRefusalLines(const RecordFacts& facts, PrintedLines& printed) {
   bool checksum = false;
   bool store = false;
   for (const Fault& fault : facts.faultList()) (exhaustsStore(fault) ? store : checksum) = true;
-  const char type[] = {RECORDMARK, facts.type};
+  const char type[] = {recordMark, facts.type};
   if (checksum) printed.add({"Checksum error in ", std::string_view(type, 2), " record "});
   // Made whatever the checksum found, and told after it.
   if (store) printed.add({"Store exhausted in ", std::string_view(type, 2), " record "});
@@ -43,8 +43,8 @@ void addLoadReport(bool refused, std::int32_t line, const MemoryImage& image, Pr
 
 const char* stepName(char type) {
   switch (type) {
-    case CODETYPE: return "LOADP1";
-    case FIXUPTYPE: return "LOADP2";
+    case codeType: return "LOADP1";
+    case fixupType: return "LOADP2";
     default: return "LOADP4";
   }
 }

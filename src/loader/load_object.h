@@ -25,10 +25,10 @@ namespace halvorn {
 // most a record's two messages and the load report.
 class PrintedLines {
  public:
-  static constexpr std::size_t CAPACITY = 3;
-  static constexpr std::size_t WIDTH = 64;  // the longest a load prints is 55
+  static constexpr std::size_t capacity = 3;
+  static constexpr std::size_t width = 64;  // the longest a load prints is 55
 
-  // Adds the line that `pieces` make, cut to WIDTH; gives it.
+  // Adds the line that `pieces` make, cut to `width`; gives it.
   std::string_view add(std::initializer_list<std::string_view> pieces);
   std::size_t size() const { return count_; }
   std::string_view operator[](std::size_t index) const {
@@ -36,8 +36,8 @@ class PrintedLines {
   }
 
  private:
-  std::array<std::array<char, WIDTH>, CAPACITY> text_{};
-  std::array<std::size_t, CAPACITY> length_{};
+  std::array<std::array<char, width>, capacity> text_{};
+  std::array<std::size_t, capacity> length_{};
   std::size_t count_ = 0;
 };
 
@@ -114,16 +114,16 @@ LoadOutcome loadObject(LineReader& reader, MemoryImage& image, std::int32_t load
     const STRNG& LINE = reader.line();
     const std::int32_t pcBefore = image.pc();
     bool refused = false;
-    if (LINE[MARKCOLUMN] == RECORDMARK) {
-      switch (LINE[TYPECOLUMN]) {
-        case CODETYPE: refused = LOADP1(LINE, image); break;
-        case FIXUPTYPE: refused = LOADP2(LINE, image); break;
-        case ENTRYTYPE: refused = LOADP4(LINE, image); break;
-        case ENDTYPE: FSTATUS = FILESTATUS::ENDOFFILE; break;
+    if (LINE[markColumn] == recordMark) {
+      switch (LINE[typeColumn]) {
+        case codeType: refused = LOADP1(LINE, image); break;
+        case fixupType: refused = LOADP2(LINE, image); break;
+        case entryType: refused = LOADP4(LINE, image); break;
+        case endType: FSTATUS = FILESTATUS::ENDOFFILE; break;
         default: break;  // not a record: counted and passed over
       }
     }
-    const bool isRecord = LINE[MARKCOLUMN] == RECORDMARK && isRecordType(LINE[TYPECOLUMN]);
+    const bool isRecord = LINE[markColumn] == recordMark && isRecordType(LINE[typeColumn]);
     if (Observer::explainsLines ? isRecord : refused) {
       decodeRecord(LINE, reader.lineLength(), reader.lineNumber(), pcBefore, loadAddress, facts);
     }

@@ -17,15 +17,15 @@ struct Decoding {
   // its first bad column and returns -1. `needed` is the last column the
   // record reads.
   std::int32_t field(std::int32_t column, std::int32_t needed, Field kind, std::int32_t index = 0) const {
-    const std::int32_t last = column + FIELDWIDTH - 1;
+    const std::int32_t last = column + fieldWidth - 1;
     for (std::int32_t at = column; at <= last; ++at) {
       if (at > LINELENGTH) {
-        facts.addFault({FaultKind::CUTSHORT, kind, index, LINELENGTH + 1, last, needed, LINELENGTH});
+        facts.addFault({FaultKind::cutShort, kind, index, LINELENGTH + 1, last, needed, LINELENGTH});
         return -1;
       }
       const char c = LINE[static_cast<std::size_t>(at)];
       if (hexDigitValue(c) < 0) {
-        facts.addFault({FaultKind::NOTHEX, kind, index, at, last, static_cast<unsigned char>(c), 0});
+        facts.addFault({FaultKind::notHex, kind, index, at, last, static_cast<unsigned char>(c), 0});
         return -1;
       }
     }
@@ -36,13 +36,13 @@ struct Decoding {
   void expectChecksum(std::int32_t sum) const {
     facts.checksumExpected = checksumFor(sum);
     Fault& fault = facts.faults[static_cast<std::size_t>(facts.faultCount - 1)];
-    if (fault.kind == FaultKind::NOTHEX) fault.limit = facts.checksumExpected;
+    if (fault.kind == FaultKind::notHex) fault.limit = facts.checksumExpected;
   }
 
   // The checksum field at `column`, or -1 with its fault told; `needed`
   // is the record's last column.
   std::int32_t readChecksum(std::int32_t sum, std::int32_t column, std::int32_t needed) const {
-    const std::int32_t found = field(column, needed, Field::CHECKSUM);
+    const std::int32_t found = field(column, needed, Field::checksum);
     if (found < 0) {
       expectChecksum(sum);
       return -1;
@@ -57,7 +57,7 @@ struct Decoding {
     facts.checksumFound = found;
     facts.checksumExpected = checksumFor(sum);
     if (!checksumPasses(sum, found)) {
-      facts.addFault({FaultKind::CHECKSUMMISMATCH, Field::CHECKSUM, 0, column, column + FIELDWIDTH - 1, found,
+      facts.addFault({FaultKind::checksumMismatch, Field::checksum, 0, column, column + fieldWidth - 1, found,
                       facts.checksumExpected});
     }
   }
@@ -67,7 +67,7 @@ struct Decoding {
     const CodeFields fields = readCodeFields(LINE, pc, facts.bytes);
     facts.pcAfter = fields.pcAfter;
     const std::int32_t count = fields.NRLOADBYTES;
-    const std::int32_t needed = lastRecordColumn(CODETYPE, count);
+    const std::int32_t needed = lastRecordColumn(codeType, count);
     if (count > 0 && fields.fieldsValid && needed <= LINELENGTH) {
       // A whole record of good fields: the common case.
       facts.address = pc;
@@ -82,30 +82,30 @@ struct Decoding {
     }
     // Made whatever the fields held, with the PC the record leaves.
     if (fields.exhaustsStore()) {
-      facts.addFault({FaultKind::STOREEXHAUSTED, Field::COUNT, facts.pcAfter - pc, 0, 0, facts.pcAfter, MAXCODEPC});
+      facts.addFault({FaultKind::storeExhausted, Field::count, facts.pcAfter - pc, 0, 0, facts.pcAfter, maxCodePc});
     }
   }
 
   // A code record with a bad field: the first one found field by field.
   void explainCode(std::int32_t pc) const {
-    constexpr std::int32_t COUNTEND = CODECOUNTCOLUMN + FIELDWIDTH - 1;
-    const std::int32_t count = field(CODECOUNTCOLUMN, COUNTEND, Field::COUNT);
+    constexpr std::int32_t countEnd = codeCountColumn + fieldWidth - 1;
+    const std::int32_t count = field(codeCountColumn, countEnd, Field::count);
     if (count == 0) {
       // The count field is then the checksum field too, and 0 never passes.
       facts.address = pc;
       facts.checksumFound = 0;
       facts.checksumExpected = checksumFor(0);
-      facts.addFault({FaultKind::COUNTZERO, Field::COUNT, 0, CODECOUNTCOLUMN, COUNTEND, 0, 1});
-    } else if (count > MAXCOUNT) {
-      facts.addFault({FaultKind::COUNTTOOLARGE, Field::COUNT, 0, CODECOUNTCOLUMN, COUNTEND, count, MAXCOUNT});
+      facts.addFault({FaultKind::countZero, Field::count, 0, codeCountColumn, countEnd, 0, 1});
+    } else if (count > maxCount) {
+      facts.addFault({FaultKind::countTooLarge, Field::count, 0, codeCountColumn, countEnd, count, maxCount});
     } else if (count > 0) {
       facts.address = pc;
-      const std::int32_t needed = lastRecordColumn(CODETYPE, count);
+      const std::int32_t needed = lastRecordColumn(codeType, count);
       std::int32_t sum = count;
       bool fieldsRead = true;
       facts.byteCount = 0;
       for (std::int32_t k = 1; k < count; ++k) {
-        const std::int32_t byte = field(codeByteColumn(k), needed, Field::DATABYTE, k);
+        const std::int32_t byte = field(codeByteColumn(k), needed, Field::dataByte, k);
         fieldsRead = byte >= 0;
         if (!fieldsRead) break;
         facts.bytes[static_cast<std::size_t>(k - 1)] = static_cast<std::uint8_t>(byte);
@@ -123,13 +123,13 @@ struct Decoding {
   }
 
   void fixup() const {
-    constexpr std::int32_t NEEDED = lastRecordColumn(FIXUPTYPE, 0);
+    constexpr std::int32_t needed = lastRecordColumn(fixupType, 0);
     const FixupFields fields = readFixupFields(LINE, LDADDR);
-    if (!fields.fieldsValid || LINELENGTH < NEEDED) return explainFixup();
+    if (!fields.fieldsValid || LINELENGTH < needed) return explainFixup();
     // Every field a hexadecimal byte: the common case.
     fixupRead(fields.LOC, fields.high, fields.low);
     facts.decoded = true;
-    facts.lastColumn = NEEDED;
+    facts.lastColumn = needed;
     checkFixup(fields.LOC, fields.CHECKSUM, fields.RCHECKSUM);
   }
 
@@ -146,64 +146,64 @@ struct Decoding {
   // A fix-up at `at` whose fields sum to `sum` and whose checksum field is `found`.
   void checkFixup(std::int32_t at, std::int32_t sum, std::int32_t found) const {
     if (!fixupInStore(at)) {
-      facts.addFault({FaultKind::OUTSIDESTORE, Field::OFFSET, 0, FIXUPOFFSETHIGHCOLUMN,
-                      FIXUPOFFSETLOWCOLUMN + FIELDWIDTH - 1, at, at > MAXSTORE ? at : MAXSTORE + 1});
+      facts.addFault({FaultKind::outsideStore, Field::offset, 0, fixupOffsetHighColumn,
+                      fixupOffsetLowColumn + fieldWidth - 1, at, at > MAXSTORE ? at : MAXSTORE + 1});
     }
-    compareChecksum(sum, found, FIXUPCHECKSUMCOLUMN);
+    compareChecksum(sum, found, fixupChecksumColumn);
   }
 
   // A fix-up with a bad field: the first one found field by field.
   void explainFixup() const {
-    constexpr std::int32_t NEEDED = lastRecordColumn(FIXUPTYPE, 0);
-    const std::int32_t high = field(FIXUPOFFSETHIGHCOLUMN, NEEDED, Field::OFFSET, 0);
-    const std::int32_t low = high < 0 ? -1 : field(FIXUPOFFSETLOWCOLUMN, NEEDED, Field::OFFSET, 1);
-    const std::int32_t valueHigh = low < 0 ? -1 : field(FIXUPVALUEHIGHCOLUMN, NEEDED, Field::VALUE, 0);
-    const std::int32_t valueLow = valueHigh < 0 ? -1 : field(FIXUPVALUELOWCOLUMN, NEEDED, Field::VALUE, 1);
+    constexpr std::int32_t needed = lastRecordColumn(fixupType, 0);
+    const std::int32_t high = field(fixupOffsetHighColumn, needed, Field::offset, 0);
+    const std::int32_t low = high < 0 ? -1 : field(fixupOffsetLowColumn, needed, Field::offset, 1);
+    const std::int32_t valueHigh = low < 0 ? -1 : field(fixupValueHighColumn, needed, Field::value, 0);
+    const std::int32_t valueLow = valueHigh < 0 ? -1 : field(fixupValueLowColumn, needed, Field::value, 1);
     if (valueLow < 0) return;
     const std::int32_t at = fixupPosition(high, low, LDADDR);
     fixupRead(at, valueHigh, valueLow);
     const std::int32_t sum = high + low + valueHigh + valueLow;
-    const std::int32_t found = readChecksum(sum, FIXUPCHECKSUMCOLUMN, NEEDED);
+    const std::int32_t found = readChecksum(sum, fixupChecksumColumn, needed);
     if (found >= 0) checkFixup(at, sum, found);
   }
 
   void entry(std::int32_t pc) const {
-    constexpr std::int32_t NEEDED = lastRecordColumn(ENTRYTYPE, 0);
+    constexpr std::int32_t needed = lastRecordColumn(entryType, 0);
     facts.entryAddress = pc;
     for (std::int32_t i = 0; i < SHLEN; ++i) {
-      facts.entryName[static_cast<std::size_t>(i)] = LINE[static_cast<std::size_t>(ENTRYNAMECOLUMN + i)];
+      facts.entryName[static_cast<std::size_t>(i)] = LINE[static_cast<std::size_t>(entryNameColumn + i)];
     }
     const EntryFields fields = readEntryFields(LINE);
-    if (!fields.fieldsValid || LINELENGTH < NEEDED) return explainEntry();
+    if (!fields.fieldsValid || LINELENGTH < needed) return explainEntry();
     // A number within the table and a hexadecimal checksum: the common case.
     facts.entryNumber = fields.NRPROC;
     facts.fieldsRead = true;
     facts.decoded = true;
-    facts.lastColumn = NEEDED;
-    compareChecksum(fields.CHECKSUM, fields.RCHECKSUM, ENTRYCHECKSUMCOLUMN);
+    facts.lastColumn = needed;
+    compareChecksum(fields.CHECKSUM, fields.RCHECKSUM, entryChecksumColumn);
   }
 
   // A procedure entry record with a bad field, or a number past the table.
   void explainEntry() const {
-    constexpr std::int32_t NEEDED = lastRecordColumn(ENTRYTYPE, 0);
-    const std::int32_t number = field(ENTRYNUMBERCOLUMN, NEEDED, Field::NUMBER);
+    constexpr std::int32_t needed = lastRecordColumn(entryType, 0);
+    const std::int32_t number = field(entryNumberColumn, needed, Field::number);
     facts.entryNumber = number;
     if (number < 0) return;
-    if (LINELENGTH < ENTRYCHECKSUMCOLUMN - 1) {
-      facts.addFault({FaultKind::CUTSHORT, Field::NAME, 0, LINELENGTH + 1, ENTRYCHECKSUMCOLUMN - 1, NEEDED,
+    if (LINELENGTH < entryChecksumColumn - 1) {
+      facts.addFault({FaultKind::cutShort, Field::name, 0, LINELENGTH + 1, entryChecksumColumn - 1, needed,
                       LINELENGTH});
       return;
     }
     facts.fieldsRead = true;
     std::int32_t sum = number;
     for (const char c : facts.entryName) sum += static_cast<unsigned char>(c);
-    const std::int32_t found = readChecksum(sum, ENTRYCHECKSUMCOLUMN, NEEDED);
+    const std::int32_t found = readChecksum(sum, entryChecksumColumn, needed);
     if (found < 0) return;
     if (!procedureNumberValid(number)) {
-      facts.addFault({FaultKind::PROCEDURETOOHIGH, Field::NUMBER, 0, ENTRYNUMBERCOLUMN,
-                      ENTRYNUMBERCOLUMN + FIELDWIDTH - 1, number, MAXPROC});
+      facts.addFault({FaultKind::procedureTooHigh, Field::number, 0, entryNumberColumn,
+                      entryNumberColumn + fieldWidth - 1, number, MAXPROC});
     }
-    compareChecksum(sum, found, ENTRYCHECKSUMCOLUMN);
+    compareChecksum(sum, found, entryChecksumColumn);
   }
 };
 
@@ -225,13 +225,13 @@ void decodeRecord(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line,
   facts.checksumExpected = -1;
   facts.faultCount = 0;
   facts.line = line;
-  facts.type = LINE[TYPECOLUMN];
+  facts.type = LINE[typeColumn];
   facts.pcAfter = pc;
   const Decoding decoding{LINE, LINELENGTH, LDADDR, facts};
   switch (facts.type) {
-    case CODETYPE: decoding.code(pc); break;
-    case FIXUPTYPE: decoding.fixup(); break;
-    case ENTRYTYPE: decoding.entry(pc); break;
+    case codeType: decoding.code(pc); break;
+    case fixupType: decoding.fixup(); break;
+    case entryType: decoding.entry(pc); break;
     default: break;  // the end record has no fields
   }
 }

@@ -48,17 +48,17 @@ struct CodeFields {
 // reach past it are summed but kept nowhere, and the store check then
 // refuses the record.
 inline CodeFields readCodeFields(const STRNG& LINE, std::int32_t pc, std::span<std::uint8_t> space) {
-  const std::int32_t NRLOADBYTES = PACKHEX(LINE, CODECOUNTCOLUMN);
+  const std::int32_t NRLOADBYTES = PACKHEX(LINE, codeCountColumn);
   // A count whose checksum field would lie past the line buffer can't be
   // a record this loader read whole.
   CodeFields fields{NRLOADBYTES, NRLOADBYTES, -1, pc, codeCountFits(NRLOADBYTES)};
   if (!fields.fieldsValid) return fields;
   const std::int32_t dataBytes = NRLOADBYTES > 0 ? NRLOADBYTES - 1 : 0;
   if (dataBytes > 0) {
-    std::array<std::uint8_t, MAXDATABYTES> unstored;
+    std::array<std::uint8_t, maxDataBytes> unstored;
     const auto count = static_cast<std::size_t>(dataBytes);
     std::uint8_t* bytes = count <= space.size() ? space.data() : unstored.data();
-    const HexFields data = decodeHexFields(LINE.data() + CODEDATACOLUMN, count, bytes);
+    const HexFields data = decodeHexFields(LINE.data() + codeDataColumn, count, bytes);
     fields.CHECKSUM += data.sum;
     // PC moves past the data bytes whatever they hold.
     fields.pcAfter = pc + dataBytes;
@@ -87,14 +87,14 @@ struct FixupFields {
 
 // The fix-up record in LINE; its offset counts from `LDADDR`, not from PC.
 inline FixupFields readFixupFields(const STRNG& LINE, std::int32_t LDADDR) {
-  const std::int32_t LOCH = PACKHEX(LINE, FIXUPOFFSETHIGHCOLUMN);
-  const std::int32_t LOCL = PACKHEX(LINE, FIXUPOFFSETLOWCOLUMN);
+  const std::int32_t LOCH = PACKHEX(LINE, fixupOffsetHighColumn);
+  const std::int32_t LOCL = PACKHEX(LINE, fixupOffsetLowColumn);
   const std::int32_t LOC = fixupPosition(LOCH, LOCL, LDADDR);
-  const std::int32_t VALH = PACKHEX(LINE, FIXUPVALUEHIGHCOLUMN);
-  const std::int32_t VALL = PACKHEX(LINE, FIXUPVALUELOWCOLUMN);
+  const std::int32_t VALH = PACKHEX(LINE, fixupValueHighColumn);
+  const std::int32_t VALL = PACKHEX(LINE, fixupValueLowColumn);
   // The value is not relocated: stored exactly as the record holds it.
   const std::int32_t VAL = VALH * 256 + VALL;
-  const std::int32_t RCHECKSUM = PACKHEX(LINE, FIXUPCHECKSUMCOLUMN);
+  const std::int32_t RCHECKSUM = PACKHEX(LINE, fixupChecksumColumn);
   const bool fieldsValid = LOCH >= 0 && LOCL >= 0 && VALH >= 0 && VALL >= 0 && RCHECKSUM >= 0;
   return {LOC,           LOCH + LOCL + VALH + VALL,           RCHECKSUM,
           static_cast<std::uint8_t>(VAL / 256), static_cast<std::uint8_t>(VAL % 256), fieldsValid,
@@ -113,37 +113,37 @@ struct EntryFields {
 };
 
 // The procedure entry record in LINE; its name is LINE's SHLEN characters
-// from ENTRYNAMECOLUMN, taken as they stand.
+// from entryNameColumn, taken as they stand.
 inline EntryFields readEntryFields(const STRNG& LINE) {
-  const std::int32_t NRPROC = PACKHEX(LINE, ENTRYNUMBERCOLUMN);
+  const std::int32_t NRPROC = PACKHEX(LINE, entryNumberColumn);
   // The name's character codes, not hexadecimal values, enter the sum.
   std::int32_t CHECKSUM = NRPROC;
   for (std::int32_t I = 1; I <= SHLEN; ++I) {
-    CHECKSUM += static_cast<unsigned char>(LINE[static_cast<std::size_t>(ENTRYNAMECOLUMN + I - 1)]);
+    CHECKSUM += static_cast<unsigned char>(LINE[static_cast<std::size_t>(entryNameColumn + I - 1)]);
   }
-  const std::int32_t RCHECKSUM = PACKHEX(LINE, ENTRYCHECKSUMCOLUMN);
+  const std::int32_t RCHECKSUM = PACKHEX(LINE, entryChecksumColumn);
   return {NRPROC, CHECKSUM, RCHECKSUM, procedureNumberValid(NRPROC) && RCHECKSUM >= 0};
 }
 
 // The field of a record in which a fault lies.
-enum class Field : std::uint8_t { COUNT, DATABYTE, CHECKSUM, OFFSET, VALUE, NUMBER, NAME };
+enum class Field : std::uint8_t { count, dataByte, checksum, offset, value, number, name };
 
 enum class FaultKind : std::uint8_t {
-  NOTHEX,            // a field character that is no hexadecimal digit: `value` its code; in the
+  notHex,            // a field character that is no hexadecimal digit: `value` its code; in the
                      // checksum field, `limit` the checksum the fields give
-  CUTSHORT,          // the line ends inside the record: `value` columns needed, `limit` held
-  COUNTZERO,         // a code record count of 0: the count is its own checksum field
-  COUNTTOOLARGE,     // a count whose checksum lies past the line buffer: `value` the count, `limit` the largest
-  CHECKSUMMISMATCH,  // `value` the checksum field, `limit` the checksum the fields give
-  OUTSIDESTORE,      // a fix-up at `value`..`value` + 1, `limit` the first of them outside the store
-  PROCEDURETOOHIGH,  // `value` the procedure number, `limit` the highest
-  STOREEXHAUSTED,    // `value` the PC the record leaves, `limit` the highest PC allowed,
+  cutShort,          // the line ends inside the record: `value` columns needed, `limit` held
+  countZero,         // a code record count of 0: the count is its own checksum field
+  countTooLarge,     // a count whose checksum lies past the line buffer: `value` the count, `limit` the largest
+  checksumMismatch,  // `value` the checksum field, `limit` the checksum the fields give
+  outsideStore,      // a fix-up at `value`..`value` + 1, `limit` the first of them outside the store
+  procedureTooHigh,  // `value` the procedure number, `limit` the highest
+  storeExhausted,    // `value` the PC the record leaves, `limit` the highest PC allowed,
                      // `fieldIndex` the data bytes it places
 };
 
 struct Fault {
   FaultKind kind;
-  Field field = Field::COUNT;
+  Field field = Field::count;
   std::int32_t fieldIndex = 0;  // the data byte's number, from 1
   std::int32_t column = 0;      // 0 where the fault has no column
   std::int32_t endColumn = 0;   // the last column of the field at fault; 0 with `column`
@@ -153,16 +153,16 @@ struct Fault {
 
 // True for the one fault that the loader reports as "Store exhausted";
 // every other one is its "Checksum error".
-constexpr bool exhaustsStore(const Fault& fault) { return fault.kind == FaultKind::STOREEXHAUSTED; }
+constexpr bool exhaustsStore(const Fault& fault) { return fault.kind == FaultKind::storeExhausted; }
 
 // One record line, as the loader reads it: what decodeRecord gives.
 struct RecordFacts {
   std::int32_t line = 0;
-  char type = CODETYPE;           // one of the record types
+  char type = codeType;           // one of the record types
   std::int32_t address = -1;      // the store address it writes; -1 for none
   std::int32_t lastAddress = -1;  // the last one it writes
   // The first byteCount: data bytes, or a fix-up value high byte first.
-  std::array<std::uint8_t, MAXDATABYTES> bytes{};
+  std::array<std::uint8_t, maxDataBytes> bytes{};
   std::int32_t byteCount = 0;
   bool fieldsRead = false;  // every field before the checksum is hexadecimal and within the line
   bool decoded = false;     // the checksum field too

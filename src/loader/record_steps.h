@@ -33,7 +33,7 @@ inline bool LOADP2(const STRNG& LINE, MemoryImage& image) {
 // address (PC) into the procedure table.
 inline bool LOADP4(const STRNG& LINE, MemoryImage& image) {
   const EntryFields fields = readEntryFields(LINE);
-  if (fields.fieldsValid) image.enter(fields.NRPROC, LINE.data() + ENTRYNAMECOLUMN);
+  if (fields.fieldsValid) image.enter(fields.NRPROC, LINE.data() + entryNameColumn);
   return fields.refused();
 }
 

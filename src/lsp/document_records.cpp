@@ -15,10 +15,10 @@ void DocumentRecords::record(const checker::RecordExplanation& record, bool afte
   const bool inLines = record.line >= first_ && record.line <= last_;
   bool keep = false;
   switch (wanted_) {
-    case Wanted::LINES: keep = inLines; break;
-    case Wanted::CHECKSUMS: keep = inLines || checksumMismatch(record) != nullptr; break;
-    case Wanted::SYMBOLS:
-      keep = record.type == ENDTYPE || (record.type == ENTRYTYPE && record.fieldsRead && record.entryNumber >= 0);
+    case Wanted::lines: keep = inLines; break;
+    case Wanted::checksums: keep = inLines || checksumMismatch(record) != nullptr; break;
+    case Wanted::symbols:
+      keep = record.type == endType || (record.type == entryType && record.fieldsRead && record.entryNumber >= 0);
       break;
   }
   if (keep) kept_.push_back({record, afterStop});
@@ -26,7 +26,7 @@ void DocumentRecords::record(const checker::RecordExplanation& record, bool afte
 
 const checker::Fault* checksumMismatch(const checker::RecordExplanation& record) {
   for (const checker::Fault& fault : record.faultList()) {
-    if (fault.kind == checker::FaultKind::CHECKSUMMISMATCH && fault.column > 0) return &fault;
+    if (fault.kind == checker::FaultKind::checksumMismatch && fault.column > 0) return &fault;
   }
   return nullptr;
 }

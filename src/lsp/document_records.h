@@ -18,9 +18,9 @@ struct KeptRecord {
 class DocumentRecords final : public checker::Report {
  public:
   enum class Wanted : std::uint8_t {
-    LINES,      // the records on lines `first` to `last`
-    CHECKSUMS,  // those lines' records, and every record with a wrong checksum
-    SYMBOLS,    // the procedure entries and the end record
+    lines,      // the records on lines `first` to `last`
+    checksums,  // those lines' records, and every record with a wrong checksum
+    symbols,    // the procedure entries and the end record
   };
 
   // What the next check keeps; what an earlier one kept is forgotten.
@@ -33,7 +33,7 @@ class DocumentRecords final : public checker::Report {
   void end(const checker::FileVerdict&) override {}
 
  private:
-  Wanted wanted_ = Wanted::LINES;
+  Wanted wanted_ = Wanted::lines;
   std::int32_t first_ = 0;
   std::int32_t last_ = 0;
   std::vector<KeptRecord> kept_;

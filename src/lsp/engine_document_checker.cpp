@@ -15,11 +15,11 @@ namespace {
 
 Severity severityOf(checker::Severity severity) {
   switch (severity) {
-    case checker::Severity::ERROR: return Severity::ERROR;
-    case checker::Severity::WARNING: return Severity::WARNING;
-    case checker::Severity::NOTE: return Severity::NOTE;
+    case checker::Severity::error: return Severity::error;
+    case checker::Severity::warning: return Severity::warning;
+    case checker::Severity::note: return Severity::note;
   }
-  return Severity::NOTE;
+  return Severity::note;
 }
 
 // Feeds the checker's list.
@@ -56,7 +56,7 @@ class EngineDocumentChecker final : public DocumentChecker {
       // Only the refused record has errors before the stop.
       if (found.afterStop) {
         diagnostic.message += " (after the loader stops)";
-      } else if (found.severity() == checker::Severity::ERROR) {
+      } else if (found.severity() == checker::Severity::error) {
         diagnostic.message += "; the loader stops at this line";
       }
     });
@@ -66,7 +66,7 @@ class EngineDocumentChecker final : public DocumentChecker {
   void explain(std::string_view document, std::int32_t loadAddress, checker::Report& report) override {
     // The document stands where the loader would read standard input.
     MemorySource source(document);
-    (void)checker_.check(source, checker::STANDARDINPUT, checker::STANDARDINPUT, loadAddress, report);
+    (void)checker_.check(source, checker::standardInputName, checker::standardInputName, loadAddress, report);
   }
 
  private:

@@ -21,16 +21,16 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view QUICKFIX = "quickfix";
-constexpr std::string_view FIXALL = "source.fixAll";
-constexpr int FUNCTIONSYMBOL = 12;  // SymbolKind.Function: a procedure entry
-constexpr int EVENTSYMBOL = 24;     // SymbolKind.Event: the end of the object
-constexpr std::string_view AFTERSTOP = " (after the loader stops)";
+constexpr std::string_view quickFix = "quickfix";
+constexpr std::string_view fixAll = "source.fixAll";
+constexpr int functionSymbol = 12;  // SymbolKind.Function: a procedure entry
+constexpr int eventSymbol = 24;     // SymbolKind.Event: the end of the object
+constexpr std::string_view afterStopNote = " (after the loader stops)";
 
 void appendHexByte(std::string& out, std::int64_t value) {
-  constexpr char HEXDIGITS[] = "0123456789ABCDEF";
-  out += HEXDIGITS[(value >> 4) & 0xF];
-  out += HEXDIGITS[value & 0xF];
+  constexpr char hexDigits[] = "0123456789ABCDEF";
+  out += hexDigits[(value >> 4) & 0xF];
+  out += hexDigits[value & 0xF];
 }
 
 // The record's explanation, then its checksums.
@@ -75,7 +75,7 @@ bool asked(const Json* only, std::string_view kind) {
 bool LanguageServer::findRequested(const IncomingMessage& message, const Document*& document) {
   const std::string* uri = stringMember(objectMember(message.params, "textDocument"), "uri");
   if (uri == nullptr) {
-    fail(message.id, ErrorCode::INVALIDPARAMS, "the request needs a textDocument with a uri");
+    fail(message.id, ErrorCode::invalidParams, "the request needs a textDocument with a uri");
     return false;
   }
   requestedUri_ = *uri;
@@ -88,11 +88,11 @@ void LanguageServer::hover(const IncomingMessage& message) {
   if (!findRequested(message, document)) return;
   const std::optional<std::int64_t> index = integerMember(objectMember(message.params, "position"), "line");
   if (!index || *index < 0 || *index > INT32_MAX - 1) {
-    return fail(message.id, ErrorCode::INVALIDPARAMS, "hover needs a position with a line");
+    return fail(message.id, ErrorCode::invalidParams, "hover needs a position with a line");
   }
   if (document == nullptr) return answer(message.id, "null");
   const auto line = static_cast<std::int32_t>(*index + 1);
-  records_.want(DocumentRecords::Wanted::LINES, line, line);
+  records_.want(DocumentRecords::Wanted::lines, line, line);
   checker_.explain(document->text, loadAddress_, records_);
   if (records_.kept().empty()) return answer(message.id, "null");
   lines_.index(document->text);
@@ -123,11 +123,11 @@ void LanguageServer::codeAction(const IncomingMessage& message) {
   const std::optional<std::int64_t> first = integerMember(objectMember(range, "start"), "line");
   const std::optional<std::int64_t> last = integerMember(objectMember(range, "end"), "line");
   if (!first || !last || *first < 0 || *last < *first || *last > INT32_MAX - 1) {
-    return fail(message.id, ErrorCode::INVALIDPARAMS, "codeAction needs a range of lines");
+    return fail(message.id, ErrorCode::invalidParams, "codeAction needs a range of lines");
   }
   if (document == nullptr) return answer(message.id, "[]");
   const Json* only = member(objectMember(message.params, "context"), "only");
-  records_.want(DocumentRecords::Wanted::CHECKSUMS, static_cast<std::int32_t>(*first + 1),
+  records_.want(DocumentRecords::Wanted::checksums, static_cast<std::int32_t>(*first + 1),
                 static_cast<std::int32_t>(*last + 1));
   checker_.explain(document->text, loadAddress_, records_);
   lines_.index(document->text);
@@ -137,7 +137,7 @@ void LanguageServer::codeAction(const IncomingMessage& message) {
     const checker::Fault* fault = checksumMismatch(kept.facts);
     if (fault == nullptr) continue;
     ++mismatches;
-    if (kept.facts.line < *first + 1 || kept.facts.line > *last + 1 || !asked(only, QUICKFIX)) continue;
+    if (kept.facts.line < *first + 1 || kept.facts.line > *last + 1 || !asked(only, quickFix)) continue;
     if (result_.size() > 1) result_ += ',';
     text_ = "Replace checksum $";
     appendHexByte(text_, fault->value);
@@ -152,7 +152,7 @@ void LanguageServer::codeAction(const IncomingMessage& message) {
     appendChecksumEdit(result_, kept);
     result_ += "]}}}";
   }
-  if (mismatches > 0 && asked(only, FIXALL)) {
+  if (mismatches > 0 && asked(only, fixAll)) {
     if (result_.size() > 1) result_ += ',';
     text_ = "Fix every checksum of the document (";
     checker::appendDecimal(text_, static_cast<std::int64_t>(mismatches));
@@ -179,7 +179,7 @@ void LanguageServer::documentSymbol(const IncomingMessage& message) {
   const Document* document = nullptr;
   if (!findRequested(message, document)) return;
   if (document == nullptr) return answer(message.id, "[]");
-  records_.want(DocumentRecords::Wanted::SYMBOLS);
+  records_.want(DocumentRecords::Wanted::symbols);
   checker_.explain(document->text, loadAddress_, records_);
   lines_.index(document->text);
   result_.assign(1, '[');
@@ -187,9 +187,9 @@ void LanguageServer::documentSymbol(const IncomingMessage& message) {
     const checker::RecordExplanation& record = kept.facts;
     if (result_.size() > 1) result_ += ',';
     text_.clear();
-    int kind = EVENTSYMBOL;
-    if (record.type == ENTRYTYPE) {
-      kind = FUNCTIONSYMBOL;
+    int kind = eventSymbol;
+    if (record.type == entryType) {
+      kind = functionSymbol;
       const std::string_view name = entryName(record);
       if (name.empty()) {
         text_ = "procedure ";
@@ -207,7 +207,7 @@ void LanguageServer::documentSymbol(const IncomingMessage& message) {
       result_ += "{\"name\":\"end record\"";
       text_ = "P9";
     }
-    if (kept.afterStop) text_ += AFTERSTOP;
+    if (kept.afterStop) text_ += afterStopNote;
     result_ += ",\"detail\":";
     checker::appendJsonText(result_, text_);
     result_ += ",\"kind\":";

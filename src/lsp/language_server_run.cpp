@@ -18,7 +18,7 @@ int runLanguageServer(Platform& platform, const ServerStart& start) {
   std::string body;
   while (!server.exited() && !writer.failed()) {
     const Frame frame = reader.next(body);
-    if (frame == Frame::MESSAGE) {
+    if (frame == Frame::message) {
       server.receive(body);
     } else {
       server.receiveBroken(frame);

@@ -9,7 +9,7 @@ namespace halvorn {
 
 namespace {
 
-constexpr std::string_view USAGE[] = {
+constexpr std::string_view usageText[] = {
     "Usage: halvornbinloader [OBJECTFILE [LOADADDRESS]]",
     "       halvornbinloader --help | --version",
     "Loads OBJECTFILE, a Halvorn object file (asked for when not given), into the",
@@ -23,14 +23,14 @@ constexpr std::string_view USAGE[] = {
 };
 
 // Where to read further, on a system that finds manual pages.
-constexpr std::string_view MANUALPAGES[] = {
+constexpr std::string_view manualPages[] = {
     "Manual page: man halvornbinloader. The object file format: object-format.md.",
     "halvornobjcheck OBJECTFILE explains every fault of a file the loader refuses.",
 };
 
 // The same where the documents are files beside the program (the Windows
 // zip), with the two characters of an address that cmd takes for its own.
-constexpr std::string_view BESIDEPROGRAM[] = {
+constexpr std::string_view besideProgram[] = {
     "In cmd, quote an octal address (\"&17\"); in a batch file write %% for %.",
     "Beside the program: README.txt (start here, and quoting in cmd), the manual",
     "halvornbinloader.txt, the object file format object-format.md, examples\\.",
@@ -42,17 +42,17 @@ constexpr std::string_view BESIDEPROGRAM[] = {
 
 bool ProgramRun::isInfoSwitch(const std::string& argument) const {
   if (argument == "--help" || argument == "--version") return true;
-  const auto others = OS.otherHelpSwitches();
+  const auto others = platform_.otherHelpSwitches();
   return std::find(others.begin(), others.end(), argument) != others.end();
 }
 
 void ProgramRun::showUsage() {
   Routine routine(*this, "SHOWUSAGE");
-  for (std::string_view text : USAGE) writeLine({text});
-  if (OS.documentsBesideProgram()) {
-    for (std::string_view text : BESIDEPROGRAM) writeLine({text});
+  for (std::string_view text : usageText) writeLine({text});
+  if (platform_.documentsBesideProgram()) {
+    for (std::string_view text : besideProgram) writeLine({text});
   } else {
-    for (std::string_view text : MANUALPAGES) writeLine({text});
+    for (std::string_view text : manualPages) writeLine({text});
   }
   throw ProgramEnd{exitAnswered};
 }

@@ -16,7 +16,7 @@ class ProgramRun::ObjectFileSource final : public ByteSource {
  public:
   explicit ObjectFileSource(ProgramRun& run) : run_(run) {}
   std::size_t read(char* buffer, std::size_t size) override {
-    const IoResult got = run_.OS.read(run_.OBJECTFILE, buffer, size);
+    const IoResult got = run_.platform_.read(run_.OBJECTFILE, buffer, size);
     if (got.code != 0) {
       Routine routine(run_, "GETLINE");
       run_.systemError(got.code);
@@ -66,7 +66,7 @@ int ProgramRun::main() {
     }
     writeImageFile({reinterpret_cast<const char*>(outcome.image.data()), outcome.image.size()});
     writeTableFile({outcome.table.data(), outcome.table.size()});
-    writeLine({createdLine(OS.ansiToConsoleOutput(FILENAME), LDADDR)});
+    writeLine({createdLine(platform_.ansiToConsoleOutput(FILENAME), LDADDR)});
     return exitLoaded;
   } catch (const ProgramEnd& end) {
     return end.status;
@@ -83,8 +83,8 @@ void ProgramRun::writeLine(std::initializer_list<std::string_view> pieces) {
 void ProgramRun::writeText(std::string_view text) {
   // Standard output is written unbuffered, one call per message; a refused
   // or short write counts as a full disk whatever the system said.
-  const IoResult written = OS.writeStandardOutput(text);
-  if (written.code != 0 || written.count != text.size()) inOutError(DISKFULLERROR);
+  const IoResult written = platform_.writeStandardOutput(text);
+  if (written.code != 0 || written.count != text.size()) inOutError(diskFullError);
 }
 
 HALVORN_NOINLINE void ProgramRun::inOutError(int errorNumber) {
@@ -100,7 +100,7 @@ void ProgramRun::reportFailure(std::uintptr_t codeAddress, std::uint32_t errorNu
   const std::string report = formatFailureReport(static_cast<std::uint32_t>(codeAddress), errorNumber,
                                                  std::span<const char* const>(routines_.data(), depth));
   // Nothing is left to tell if standard error refuses the report too.
-  (void)OS.writeStandardError(report);
+  (void)platform_.writeStandardError(report);
   throw ProgramEnd{exitInOutError};
 }
 

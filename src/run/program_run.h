@@ -34,7 +34,7 @@ class ProgramRun {
   // A run on `platform` that reads the object file with `reader` and loads
   // it into `image`, both fresh (the image zero, the reader never opened).
   ProgramRun(Platform& platform, LineReader& reader, MemoryImage& image)
-      : OS(platform), reader_(reader), image_(image) {}
+      : platform_(platform), reader_(reader), image_(image) {}
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
@@ -80,7 +80,7 @@ class ProgramRun {
   // Writes the failure report and ends the run with its exit status.
   [[noreturn]] void reportFailure(std::uintptr_t codeAddress, std::uint32_t errorNumber);
 
-  Platform& OS;
+  Platform& platform_;
   LineReader& reader_;
   MemoryImage& image_;
   std::int32_t LDADDR = 0;

@@ -1,7 +1,7 @@
 // The AVX2 path, for the x86-64 processors that have AVX2: the AVX2 line
 // scan, pass and copy, and field decode. Only vector_paths.h includes it,
 // for GCC and Clang on x86-64; it runs only where the start-up probe found
-// AVX2 (WIDEPATHRUNS).
+// AVX2 (widePathRuns).
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,7 @@ namespace halvorn {
 // built for AVX2 whole, every call in them inlined (flatten), so that the
 // scans they run are inlined too.
 struct Avx2Path {
-  static constexpr const char* NAME = "AVX2";
+  static constexpr const char* name = "AVX2";
   HALVORN_AVX2 static const char* findLineEnd(const char* begin, const char* end) {
     return findLineEndAvx2(begin, end);
   }

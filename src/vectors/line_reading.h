@@ -42,11 +42,11 @@ inline PassedLines passWholeLines(const char* base, const char* line, const char
     overflow = overflow || stop - line > MAXLINE;
     const char lineEnd = *stop;
     // A Ctrl-Z is left unread: the file ends there.
-    if (lineEnd == CTRLZ) return {stop, lines, overflow, false};
+    if (lineEnd == ctrlZ) return {stop, lines, overflow, false};
     const char* next = stop + 1;
     if (lineEnd == '\r' && *next == '\n') ++next;
     line = next;
-    if (*next == 'P' || *next == CTRLZ) return {line, lines, overflow, false};
+    if (*next == 'P' || *next == ctrlZ) return {line, lines, overflow, false};
     ++lines;
   }
 }
@@ -66,14 +66,14 @@ struct WholeLine {
 };
 
 // The loader's common case on its own, with little to set up: the record
-// line at `begin`, whose line end lies in its next LINEWINDOW bytes (and one
+// line at `begin`, whose line end lies in its next lineWindow bytes (and one
 // more byte is readable), copied whole into the MAXLINE `columns` with one
 // vector copy, those past the line cleared (a short record, or none: most
 // are full). Length -1, with `columns` rewritten whole, where the path has
 // no copy or the line is longer.
 template <class Path>
 inline WholeLine copyRecordLine(const char* begin, char* columns) {
-  static_assert(COPIEDCOLUMNS == MAXLINE);
+  static_assert(copiedColumns == MAXLINE);
   const std::int32_t length = Path::copyLine(begin, columns);
   if (length < 0) return {-1, 0};
   const std::int32_t kept = length < MAXLINE ? length : MAXLINE;
@@ -81,7 +81,7 @@ inline WholeLine copyRecordLine(const char* begin, char* columns) {
   const char lineEnd = begin[length];
   std::int32_t next = length;
   // A Ctrl-Z is left unread; CR LF is one line end, whole in the window.
-  if (lineEnd != CTRLZ) next += lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1;
+  if (lineEnd != ctrlZ) next += lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1;
   return {length, next};
 }
 

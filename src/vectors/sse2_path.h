@@ -14,7 +14,7 @@ namespace halvorn {
 
 // The members of PortablePath, each with SSE2.
 struct Sse2Path {
-  static constexpr const char* NAME = "SSE2";
+  static constexpr const char* name = "SSE2";
   static const char* findLineEnd(const char* begin, const char* end) { return findLineEndSse2(begin, end); }
   static const char* passManyLines(const char* line, const char* end, std::int32_t maxLine, std::int32_t& lines) {
     return passNoLines(line, end, maxLine, lines);

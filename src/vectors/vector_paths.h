@@ -3,7 +3,7 @@
 // x86-64 build, MinGW-w64's included), AVX2 beside it where GCC or Clang
 // build for x86-64, the portable path elsewhere. When it runs: AVX2 where the
 // processor has it, asked once at start-up. The line reader and the code
-// record both take WidePath where WIDEPATHRUNS, NarrowPath otherwise.
+// record both take WidePath where widePathRuns, NarrowPath otherwise.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +29,8 @@ struct VectorPath {
 // The paths that a build compiles, as tables.
 template <class... Paths>
 struct PathList {
-  static constexpr VectorPath TABLES[] = {
-      {Paths::NAME, Paths::findLineEnd, Paths::passManyLines, Paths::copyLine, Paths::decodeHexFields}...};
+  static constexpr VectorPath tables[] = {
+      {Paths::name, Paths::findLineEnd, Paths::passManyLines, Paths::copyLine, Paths::decodeHexFields}...};
 };
 
 }  // namespace halvorn
@@ -44,7 +44,7 @@ using NarrowPath = Sse2Path;
 using WidePath = Avx2Path;
 // Read by every code record and line, so a plain flag, not a static guarded
 // by its first use.
-inline const bool WIDEPATHRUNS = processorRunsAvx2();
+inline const bool widePathRuns = processorRunsAvx2();
 using CompiledPaths = PathList<PortablePath, Sse2Path, Avx2Path>;
 }  // namespace halvorn
 
@@ -54,7 +54,7 @@ using CompiledPaths = PathList<PortablePath, Sse2Path, Avx2Path>;
 namespace halvorn {
 using NarrowPath = Sse2Path;
 using WidePath = Sse2Path;
-inline constexpr bool WIDEPATHRUNS = false;
+inline constexpr bool widePathRuns = false;
 using CompiledPaths = PathList<PortablePath, Sse2Path>;
 }  // namespace halvorn
 
@@ -63,7 +63,7 @@ using CompiledPaths = PathList<PortablePath, Sse2Path>;
 namespace halvorn {
 using NarrowPath = PortablePath;
 using WidePath = PortablePath;
-inline constexpr bool WIDEPATHRUNS = false;
+inline constexpr bool widePathRuns = false;
 using CompiledPaths = PathList<PortablePath>;
 }  // namespace halvorn
 
@@ -72,10 +72,10 @@ using CompiledPaths = PathList<PortablePath>;
 namespace halvorn {
 
 // Every compiled path that runs on this processor, the portable one first
-// and the wide one, last, only where WIDEPATHRUNS.
+// and the wide one, last, only where widePathRuns.
 inline std::span<const VectorPath> runningVectorPaths() {
-  const std::span<const VectorPath> compiled(CompiledPaths::TABLES);
-  if (std::is_same_v<WidePath, NarrowPath> || WIDEPATHRUNS) return compiled;
+  const std::span<const VectorPath> compiled(CompiledPaths::tables);
+  if (std::is_same_v<WidePath, NarrowPath> || widePathRuns) return compiled;
   return compiled.first(compiled.size() - 1);
 }
 

@@ -136,14 +136,14 @@ TEST(JsonReport, WarningsBeyondTheLimitAreCounted) {
   // is kept, so that a file of any length is checked in bounded memory.
   std::string object;
   const std::size_t extra = 5;
-  for (std::size_t i = 0; i < checker::JsonReport::WARNINGLIMIT + extra; ++i) object += "p9\n";
+  for (std::size_t i = 0; i < checker::JsonReport::warningLimit + extra; ++i) object += "p9\n";
   object += "P9\n";
   const CheckerRun run = runJson({{"prog.obj", object}});
   EXPECT_EQ(run.status, 0);
   std::size_t listed = 0;
   for (std::size_t at = 0; (at = run.output.find("\"text\":", at)) != std::string::npos; ++at) ++listed;
-  EXPECT_EQ(listed, checker::JsonReport::WARNINGLIMIT + 1);
-  const std::string first = std::to_string(checker::JsonReport::WARNINGLIMIT + 1);
+  EXPECT_EQ(listed, checker::JsonReport::warningLimit + 1);
+  const std::string first = std::to_string(checker::JsonReport::warningLimit + 1);
   EXPECT_NE(run.output.find("{\"line\":" + first + ",\"column\":null,\"text\":\"5 more warnings not listed\"}]"),
             std::string::npos);
 }

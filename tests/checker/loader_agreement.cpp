@@ -139,7 +139,7 @@ std::string explanationDisagreement(const CollectedCheck& check, const LoaderRun
   }
   if (next != explained.size()) return "a fault explained that the loader going on does not find";
   std::int64_t noted = 0;
-  for (const checker::Warning& note : check.warningsOf(checker::WarningKind::STOREEXHAUSTEDLATER)) noted += note.value;
+  for (const checker::Warning& note : check.warningsOf(checker::WarningKind::storeExhaustedLater)) noted += note.value;
   if (noted != storeAgain) return "the store note counts another number of records";
   return "";
 }
@@ -151,10 +151,10 @@ std::string disagreement(const std::string& object, std::int32_t loadAddress, st
   const CollectedCheck check = checkObject(object, loadAddress, readBlockSize);
   const CollectingReport& report = check.report;
   if (!report.ended) return "the check did not end";
-  const Verdict expected = loader.status == 0 ? Verdict::LOADS : Verdict::REFUSED;
+  const Verdict expected = loader.status == 0 ? Verdict::loads : Verdict::refused;
   if (check.outcome.verdict != expected || report.verdict != expected) return "the verdicts differ";
   if (joinedLines(report.loaderOutput) != loader.output) return "the output lines differ";
-  if (expected == Verdict::REFUSED) {
+  if (expected == Verdict::refused) {
     if (report.failedLine != loader.lastLine) return "the failed lines differ";
   } else {
     if (report.imageFirst != loadAddress || report.imageLast != loader.pc) return "the images differ";

@@ -12,7 +12,7 @@ namespace halvorn::testing {
 
 std::string passManyLinesFault(const VectorPath& path, const char* base, const char* line, const char* end) {
   const bool startsLine = line != base && line != end && (line[-1] == '\n' || (line[-1] == '\r' && *line != '\n'));
-  if (!startsLine || *line == 'P' || *line == CTRLZ) return "a call outside the rules";
+  if (!startsLine || *line == 'P' || *line == ctrlZ) return "a call outside the rules";
   std::int32_t lines = 1000;
   const char* const stop = path.passManyLines(line, end, MAXLINE, lines);
   if (stop < line || stop >= end) return "stopped outside the bytes";
@@ -20,12 +20,12 @@ std::string passManyLinesFault(const VectorPath& path, const char* base, const c
   std::int32_t passed = 0;
   const char* start = line;
   for (const char* p = line; p != stop; ++p) {
-    if (*p == CTRLZ) return "passed a Ctrl-Z";
+    if (*p == ctrlZ) return "passed a Ctrl-Z";
     if (*p != '\n' && (*p != '\r' || p[1] == '\n')) continue;
     if (findLineEndByteByByte(start, p) - start > MAXLINE) return "passed a line longer than MAXLINE";
     start = p + 1;
     ++passed;
-    if (*start == 'P' || *start == CTRLZ) return "passed a record or the file's end";
+    if (*start == 'P' || *start == ctrlZ) return "passed a record or the file's end";
   }
   if (start != stop) return "stopped inside a line";
   if (lines != 1000 + passed) return "counted the lines passed wrong";
@@ -34,15 +34,15 @@ std::string passManyLinesFault(const VectorPath& path, const char* base, const c
 
 std::string copyLineFault(const VectorPath& path, const char* begin) {
   constexpr std::size_t GUARD = 64;
-  std::vector<char> columns(COPIEDCOLUMNS + GUARD, '\x55');
+  std::vector<char> columns(copiedColumns + GUARD, '\x55');
   const std::int32_t copied = path.copyLine(begin, columns.data());
-  if (std::any_of(columns.begin() + COPIEDCOLUMNS, columns.end(), [](char c) { return c != '\x55'; })) {
+  if (std::any_of(columns.begin() + copiedColumns, columns.end(), [](char c) { return c != '\x55'; })) {
     return "wrote past the copy";
   }
   if (copied == -1) return "";  // no copy, or the line end was not found: the reader reads the line itself
-  if (!std::equal(begin, begin + COPIEDCOLUMNS, columns.begin())) return "copied the columns wrong";
-  const auto lineEnd = static_cast<std::int32_t>(findLineEndByteByByte(begin, begin + LINEWINDOW) - begin);
-  if (lineEnd == LINEWINDOW) return "found a line end that is not there";
+  if (!std::equal(begin, begin + copiedColumns, columns.begin())) return "copied the columns wrong";
+  const auto lineEnd = static_cast<std::int32_t>(findLineEndByteByByte(begin, begin + lineWindow) - begin);
+  if (lineEnd == lineWindow) return "found a line end that is not there";
   if (copied != lineEnd) return "found the wrong line end";
   return "";
 }

@@ -17,10 +17,10 @@ namespace halvorn::testing {
 // than MAXLINE.
 std::string passManyLinesFault(const VectorPath& path, const char* base, const char* line, const char* end);
 
-// Empty when `path`'s copyLine of the LINEWINDOW bytes at `begin` keeps
+// Empty when `path`'s copyLine of the lineWindow bytes at `begin` keeps
 // its rules; otherwise the rule it broke. The rules: it writes the first
-// COPIEDCOLUMNS bytes and nothing past them, and gives the first line end
-// among the LINEWINDOW bytes exactly, or -1 (where it finds none, or the
+// copiedColumns bytes and nothing past them, and gives the first line end
+// among the lineWindow bytes exactly, or -1 (where it finds none, or the
 // path has no copy).
 std::string copyLineFault(const VectorPath& path, const char* begin);
 

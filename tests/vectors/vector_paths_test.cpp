@@ -76,7 +76,7 @@ TEST(VectorPaths, EveryPassOverManyLinesKeepsItsRules) {
       for (const char* line = base + 1; line < end; ++line) {
         const char before = line[-1];
         const bool starts = before == '\n' || (before == '\r' && *line != '\n');
-        if (!starts || *line == 'P' || *line == CTRLZ) continue;
+        if (!starts || *line == 'P' || *line == ctrlZ) continue;
         const std::string fault = testing::passManyLinesFault(path, base, line, end);
         ASSERT_EQ(fault, "") << path.name << ", file " << file << ", from offset " << line - base;
       }
@@ -90,13 +90,13 @@ TEST(VectorPaths, EveryLineCopyKeepsItsRules) {
   std::mt19937 random(3);
   const std::string endings[] = {"\r\n", "\n", "\r", "\rP", "\x1a", "\r\x1a"};
   for (const VectorPath& path : runningVectorPaths()) {
-    for (std::size_t length = 0; length <= LINEWINDOW + 2; ++length) {
+    for (std::size_t length = 0; length <= lineWindow + 2; ++length) {
       for (const std::string& ending : endings) {
         std::string line = "P1";
         while (line.size() < length) line += "0123456789ABCDEF\t\x1f\x80 "[random() % 20];
         line.resize(length);
         std::string bytes = line + ending;
-        while (bytes.size() < LINEWINDOW) bytes += "P;\r\n x"[random() % 6];
+        while (bytes.size() < lineWindow) bytes += "P;\r\n x"[random() % 6];
         SCOPED_TRACE(::testing::Message() << path.name << ", a line of " << length << " ended by "
                                           << static_cast<int>(ending[0]));
         EXPECT_EQ(testing::copyLineFault(path, bytes.data()), "");
