@@ -1,5 +1,6 @@
-// Every vector path's line end scan, pass over many lines and line copy, and
-// both line readers, against the byte-by-byte rules, on arbitrary bytes. Input: one byte that sets the size of the read
+// Every vector path's line end scan, pass over many lines, line copies and
+// line end marks, and both readings of the line reader, against the
+// byte-by-byte rules, on arbitrary bytes. Input: one byte that sets the size of the read
 // blocks, one that sets the alignment of the scanned bytes, then the object
 // file itself.
 #include <cstddef>
@@ -56,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (copyable) {
         require(halvorn::testing::copyLineFault(path, bytes + from).empty(), "every line copy keeps its rules");
+        require(halvorn::testing::lineEndMarksFault(path, bytes + from).empty(), "every line end mark keeps its rules");
+        const auto shortLength = static_cast<std::int32_t>(expected - (bytes + from));
+        if (shortLength < halvorn::shortLineColumns) {
+          require(halvorn::testing::copyShortLineFault(path, bytes + from, shortLength).empty(),
+                  "every short line copy keeps its rules");
+        }
       }
     }
   }

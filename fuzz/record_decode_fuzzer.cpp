@@ -70,16 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const CodeFields fields = readCodeFields(LINE, pc, {});
       checksumRefused = fields.checksumFails();
       storeRefused = fields.exhaustsStore();
-      refused = LOADP1(LINE, *image);
+      refused = LOADP1(readCodeFields(LINE, image->pc(), image->codeSpace()), *image);
       break;
     }
     case fixupType:
       checksumRefused = readFixupFields(LINE, loadAddress).refused();
-      refused = LOADP2(LINE, *image);
+      refused = LOADP2(readFixupFields(LINE, image->loadAddress()), *image);
       break;
     case entryType:
       checksumRefused = readEntryFields(LINE).refused();
-      refused = LOADP4(LINE, *image);
+      refused = LOADP4(readEntryFields(LINE), LINE, *image);
       break;
     default: break;
   }

@@ -7,6 +7,7 @@
 #include "checker/diagnostic_names.h"
 #include "checker/json_text.h"
 #include "checker/message_text.h"
+#include "format/decimal_text.h"
 #include "format/record_layout.h"
 
 namespace halvorn::checker {
@@ -32,6 +33,8 @@ void appendEntry(std::string& out, std::int64_t number, bool numbered, const std
   out += '}';
 }
 
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
 // JSON written straight into the output buffer's free room.
 class InPlace {
  public:
@@ -46,7 +49,21 @@ class InPlace {
     std::memcpy(at_, piece.data(), piece.size());
     at_ += piece.size();
   }
-  void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
+  // The `length` characters at `text`, copied by a fixed-size move of all
+  // N (the room is there, and a fixed move is no call).
+  template <std::size_t N>
+  void shortText(const std::array<char, N>& text, std::size_t length) {
+    std::memcpy(at_, text.data(), N);
+    at_ += length;
+  }
+  void number(std::int64_t value) {
+    // Lines, addresses and checksums: 32 bits, written by hand.
+    if (value >= 0 && value <= 0xFFFFFFFF) {
+      at_ = writeDecimal(at_, static_cast<std::uint32_t>(value));
+    } else {
+      at_ = std::to_chars(at_, at_ + 24, value).ptr;
+    }
+  }
   void numberOrNull(std::int64_t value, bool present) {
     if (present) {
       number(value);
@@ -64,6 +81,7 @@ class InPlace {
 
 void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   firstRecord_ = true;
+  lineNumber_ = -1;
   warnings_.clear();
   warnings_.reserve(warningLimit);  // once: the capacity stays from file to file
   warningsLeftOut_ = 0;
@@ -78,6 +96,58 @@ void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
 
 void JsonReport::record(const RecordExplanation& record, bool afterStop) {
   // The rare parts first, as text of their own: an entry, the faults.
+  const bool plain = record.type != entryType && record.faultCount == 0;
+  if (!plain) rareParts(record, afterStop);
+  // The rest in place, by fixed-size moves: a large object file is one
+  // record a line, and this is the JSON report's inner loop.
+  InPlace out(out_.room(recordRoom + (plain ? 0 : entryText_.size() + errorText_.size())));
+  if (!firstRecord_) out.character(',');
+  firstRecord_ = false;
+  out.literal("{\"line\":");
+  nextLineText(record.line);
+  out.shortText(lineText_, lineTextLength_);
+  out.literal(",\"type\":\"P");
+  out.character(record.type);
+  out.literal("\",\"address\":");
+  out.numberOrNull(record.address, record.address >= 0);
+  out.literal(",\"bytes\":\"");
+  for (std::int32_t i = 0; i < record.byteCount; ++i) {
+    const std::uint8_t byte = record.bytes[static_cast<std::size_t>(i)];
+    out.character(hexDigits[byte >> 4]);
+    out.character(hexDigits[byte & 0xF]);
+  }
+  if (record.type == entryType) {
+    out.literal("\",\"entry\":");
+    out.text(entryText_);
+    out.literal(",\"checksum\":{\"found\":");
+  } else {
+    out.literal("\",\"entry\":null,\"checksum\":{\"found\":");
+  }
+  out.numberOrNull(record.checksumFound, record.checksumFound >= 0);
+  out.literal(",\"expected\":");
+  out.numberOrNull(record.checksumExpected, record.checksumExpected >= 0);
+  if (record.faultCount == 0) {
+    if (afterStop) {
+      out.literal("},\"error\":null,\"column\":null,\"after_stop\":true}");
+    } else {
+      out.literal("},\"error\":null,\"column\":null,\"after_stop\":false}");
+    }
+  } else {
+    out.literal("},\"error\":");
+    out.text(errorText_);
+    out.literal(",\"column\":");
+    const std::int32_t column = record.faults[0].column;
+    out.numberOrNull(column, column > 0);
+    if (afterStop) {
+      out.literal(",\"after_stop\":true}");
+    } else {
+      out.literal(",\"after_stop\":false}");
+    }
+  }
+  out_.used(out.end());
+}
+
+void JsonReport::rareParts(const RecordExplanation& record, bool afterStop) {
   entryText_.clear();
   if (record.type == entryType) {
     appendEntry(entryText_, record.entryNumber, record.entryNumber >= 0, record.entryName, record.entryAddress);
@@ -94,49 +164,24 @@ void JsonReport::record(const RecordExplanation& record, bool afterStop) {
     diagnostics_.add(record, afterStop);
     appendJsonText(errorText_, explanation);
   }
-  // The rest in place, by fixed-size moves: a large object file is one
-  // record a line, and this is the JSON report's inner loop.
-  InPlace out(out_.room(recordRoom + entryText_.size() + errorText_.size()));
-  if (!firstRecord_) out.character(',');
-  firstRecord_ = false;
-  out.literal("{\"line\":");
-  out.number(record.line);
-  out.literal(",\"type\":\"P");
-  out.character(record.type);
-  out.literal("\",\"address\":");
-  out.numberOrNull(record.address, record.address >= 0);
-  out.literal(",\"bytes\":\"");
-  constexpr char hexDigits[] = "0123456789ABCDEF";
-  for (std::int32_t i = 0; i < record.byteCount; ++i) {
-    const std::uint8_t byte = record.bytes[static_cast<std::size_t>(i)];
-    out.character(hexDigits[byte >> 4]);
-    out.character(hexDigits[byte & 0xF]);
-  }
-  out.literal("\",\"entry\":");
-  if (record.type == entryType) {
-    out.text(entryText_);
+}
+
+void JsonReport::nextLineText(std::int32_t line) {
+  if (line == lineNumber_ + 1 && line > 0) {
+    // The line after the last one: nearly always its last digit alone changes.
+    std::size_t at = lineTextLength_;
+    while (at > 0 && lineText_[at - 1] == '9') lineText_[--at] = '0';
+    if (at == 0) {
+      std::memmove(lineText_.data() + 1, lineText_.data(), lineTextLength_++);
+      lineText_[0] = '1';
+    } else {
+      ++lineText_[at - 1];
+    }
   } else {
-    out.literal("null");
+    lineTextLength_ = static_cast<std::size_t>(std::to_chars(lineText_.data(), lineText_.data() + lineText_.size(), line).ptr -
+                                               lineText_.data());
   }
-  out.literal(",\"checksum\":{\"found\":");
-  out.numberOrNull(record.checksumFound, record.checksumFound >= 0);
-  out.literal(",\"expected\":");
-  out.numberOrNull(record.checksumExpected, record.checksumExpected >= 0);
-  out.literal("},\"error\":");
-  if (record.faultCount == 0) {
-    out.literal("null,\"column\":null");
-  } else {
-    out.text(errorText_);
-    out.literal(",\"column\":");
-    const std::int32_t column = record.faults[0].column;
-    out.numberOrNull(column, column > 0);
-  }
-  if (afterStop) {
-    out.literal(",\"after_stop\":true}");
-  } else {
-    out.literal(",\"after_stop\":false}");
-  }
-  out_.used(out.end());
+  lineNumber_ = line;
 }
 
 void JsonReport::appendDiagnostic(const Diagnostic& diagnostic) {

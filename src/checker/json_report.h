@@ -4,7 +4,10 @@
 // that memory stays bounded whatever the file holds.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,12 @@ class JsonReport final : public Report {
  private:
   void write() { out_.write(text_); text_.clear(); }
   void appendDiagnostic(const Diagnostic& diagnostic);
+  // entryText_ and errorText_ for a record that has an entry or faults.
+  void rareParts(const RecordExplanation& record, bool afterStop);
+  // lineText_ made `line` in decimal, worked out from the last one's text
+  // where it follows it: a large object file is one record a line, and this
+  // is the JSON report's inner loop.
+  void nextLineText(std::int32_t line);
 
   OutputBuffer& out_;
   Platform& platform_;
@@ -40,6 +49,9 @@ class JsonReport final : public Report {
   std::string entryText_;  // the record's entry, as JSON
   std::string errorText_;  // the record's faults, as a JSON string
   bool firstRecord_ = true;
+  std::int32_t lineNumber_ = -1;  // the line whose text lineText_ holds
+  std::array<char, 12> lineText_{};
+  std::size_t lineTextLength_ = 0;
   std::vector<Warning> warnings_;
   std::int64_t warningsLeftOut_ = 0;
   std::int32_t firstLineLeftOut_ = 0;

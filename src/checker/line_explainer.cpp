@@ -11,26 +11,16 @@ bool isUpperCaseLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
 
-LineExplainer::LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, std::int32_t loadAddress,
-                             std::vector<std::string>& loaderOutput, Report* lineReader)
-    : report_(report),
+LineExplainer::LineExplainer(Report& records, Report& warnings, EntryTable& entries, FixupTracker& fixups,
+                             std::int32_t loadAddress, std::vector<std::string>& loaderOutput, Report* lineReader)
+    : records_(records),
+      warnings_(warnings),
       lineReader_(lineReader),
       entries_(entries),
       fixups_(fixups),
       loadAddress_(loadAddress),
       loaderOutput_(loaderOutput),
       pc_(loadAddress) {}
-
-void LineExplainer::lineRead(const LineRead& line) {
-  if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(line.reader.lineNumber(), keptLine(line.reader));
-  if (line.facts == nullptr) {
-    passedOver(line.reader);
-  } else {
-    explain(line.reader, *line.facts);
-  }
-  // The loader stops after a refused record; the lines after it are read on.
-  if (line.refused) afterStop_ = true;
-}
 
 void LineExplainer::lineAfterStop(const LineReader& reader) {
   if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(reader.lineNumber(), keptLine(reader));
@@ -40,16 +30,48 @@ void LineExplainer::lineAfterStop(const LineReader& reader) {
   explain(reader, record_);
 }
 
+inline void LineExplainer::afterRecord(const LineReader& reader, const RecordFacts& record) {
+  const std::int32_t line = record.line;
+  if (record.type == endType) {
+    endLine_ = line;
+    return;
+  }
+  const std::int32_t last = record.lastColumn;
+  const std::int64_t fullLength = reader.fullLength();
+  if (last > 0 && fullLength > last) {
+    const std::int64_t past = fullLength > MAXLINE ? fullLength - MAXLINE : 0;
+    warn({WarningKind::textAfterRecord, line, last + 1, fullLength - last, past});
+  }
+  if (record.faultCount > 0) return;
+  if (record.type == entryType) {
+    const auto number = static_cast<std::size_t>(record.entryNumber);
+    if (entryLines_[number] != 0) {
+      warn({WarningKind::procedureTwice, line, 0, record.entryNumber, entryLines_[number]});
+    }
+    entryLines_[number] = line;
+    // The entries are the loader's: only those it set before its stop.
+    if (afterStop_) return;
+    entries_.set[number] = true;
+    entries_.line[number] = line;
+    entries_.address[number] = record.entryAddress;
+    entries_.name[number] = record.entryName;
+  } else if (record.type == fixupType && record.lastAddress > pc_ && !afterStop_) {
+    // Past the code so far: only the end of the object tells whether the
+    // image reaches it.
+    fixups_.note(record.address, line);
+  }
+}
+
 void LineExplainer::explain(const LineReader& reader, const RecordFacts& record) {
   pc_ = record.pcAfter;
-  if (repeatsStoreFault(record)) {
+  if (record.faultCount > 0 && repeatsStoreFault(record)) [[unlikely]] {
     // The store check comes last, so it is the record's last fault.
     if (&record != &record_) record_ = record;
     --record_.faultCount;
-    report_.record(record_, afterStop_);
+    records_.record(record_, afterStop_);
     return afterRecord(reader, record_);
   }
-  report_.record(record, afterStop_);
+  records_.record(record, afterStop_);
   afterRecord(reader, record);
 }
 
@@ -97,36 +119,5 @@ void LineExplainer::passedOver(const LineReader& reader) {
   }
 }
 
-void LineExplainer::afterRecord(const LineReader& reader, const RecordFacts& record) {
-  const std::int32_t line = record.line;
-  if (record.type == endType) {
-    endLine_ = line;
-    return;
-  }
-  const std::int32_t last = record.lastColumn;
-  const std::int64_t fullLength = reader.fullLength();
-  if (last > 0 && fullLength > last) {
-    const std::int64_t past = fullLength > MAXLINE ? fullLength - MAXLINE : 0;
-    warn({WarningKind::textAfterRecord, line, last + 1, fullLength - last, past});
-  }
-  if (record.faultCount > 0) return;
-  if (record.type == entryType) {
-    const auto number = static_cast<std::size_t>(record.entryNumber);
-    if (entryLines_[number] != 0) {
-      warn({WarningKind::procedureTwice, line, 0, record.entryNumber, entryLines_[number]});
-    }
-    entryLines_[number] = line;
-    // The entries are the loader's: only those it set before its stop.
-    if (afterStop_) return;
-    entries_.set[number] = true;
-    entries_.line[number] = line;
-    entries_.address[number] = record.entryAddress;
-    entries_.name[number] = record.entryName;
-  } else if (record.type == fixupType && record.lastAddress > pc_ && !afterStop_) {
-    // Past the code so far: only the end of the object tells whether the
-    // image reaches it.
-    fixups_.note(record.address, line);
-  }
-}
 
 }  // namespace halvorn::checker

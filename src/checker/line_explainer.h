@@ -20,17 +20,32 @@
 
 namespace halvorn::checker {
 
+// The line that `reader` holds as the loader keeps it, for Report::lineRead.
+inline std::string_view keptLine(const LineReader& reader) {
+  return {reader.line().data() + 1, static_cast<std::size_t>(reader.lineLength())};
+}
+
 class LineExplainer {
  public:
   static constexpr bool explainsLines = true;
 
-  // `loaderOutput` takes the loader's console lines; `lineReader`: the
-  // report that is handed each line's text (lineRead), or null.
-  LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, std::int32_t loadAddress,
-                std::vector<std::string>& loaderOutput, Report* lineReader);
+  // `records` hears every record, `warnings` every warning; `loaderOutput`
+  // takes the loader's console lines; `lineReader`: the report that is
+  // handed each line's text (lineRead), or null.
+  LineExplainer(Report& records, Report& warnings, EntryTable& entries, FixupTracker& fixups,
+                std::int32_t loadAddress, std::vector<std::string>& loaderOutput, Report* lineReader);
 
   // A line the load read, after its record was applied.
-  void lineRead(const LineRead& line);
+  void lineRead(const LineRead& line) {
+    if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(line.reader.lineNumber(), keptLine(line.reader));
+    if (line.facts == nullptr) {
+      passedOver(line.reader);
+    } else {
+      explain(line.reader, *line.facts);
+    }
+    // The loader stops after a refused record; the lines after it are read on.
+    if (line.refused) afterStop_ = true;
+  }
   // A console line the load printed.
   void printed(std::string_view text, const char*) { loaderOutput_.emplace_back(text); }
   // A line read on after the loader's stop, with `reader`: PC is the one
@@ -49,14 +64,15 @@ class LineExplainer {
   void explain(const LineReader& reader, const RecordFacts& record);
   void passedOver(const LineReader& reader);
   void afterRecord(const LineReader& reader, const RecordFacts& record);
-  void warn(Warning warning) {
+  [[gnu::noinline]] void warn(Warning warning) {
     warning.afterStop = afterStop_;
-    report_.warning(warning);
+    warnings_.warning(warning);
   }
   // True for a record whose store-exhausted fault only repeats an earlier one's cause.
   bool repeatsStoreFault(const RecordFacts& record);
 
-  Report& report_;
+  Report& records_;
+  Report& warnings_;
   Report* lineReader_;
   EntryTable& entries_;
   FixupTracker& fixups_;
@@ -77,9 +93,5 @@ class LineExplainer {
 
 static_assert(LoadObserver<LineExplainer>);
 
-// The line that `reader` holds as the loader keeps it, for Report::lineRead.
-inline std::string_view keptLine(const LineReader& reader) {
-  return {reader.line().data() + 1, static_cast<std::size_t>(reader.lineLength())};
-}
 
 }  // namespace halvorn::checker

@@ -96,7 +96,8 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
   fixups_.clear();
   loaderOutput_.clear();
   Report* const lineReader = destination.countsCharacters() ? &destination : nullptr;
-  LineExplainer explainer(report, entries_, fixups_, loadAddress, loaderOutput_, lineReader);
+  // Only warnings are silenced: records go to the report straight.
+  LineExplainer explainer(destination, report, entries_, fixups_, loadAddress, loaderOutput_, lineReader);
   report.begin(name, loadAddress);
   // The loader's run prints its banner before it loads.
   loaderOutput_.emplace_back(bannerLine);

@@ -37,6 +37,11 @@ void TextReport::finishDiagnostic(Code code, bool afterStop) {
 }
 
 void TextReport::record(const RecordExplanation& record, bool afterStop) {
+  // Most records have nothing to say: they cost one test.
+  if (records_ || record.faultCount > 0) say(record, afterStop);
+}
+
+void TextReport::say(const RecordExplanation& record, bool afterStop) {
   if (records_) {
     startLine(record.line, 0);
     appendRecordSummary(line_, record);

@@ -1,6 +1,7 @@
 #include "loader/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,7 @@ void LineReader::open(ByteSource& source) {
   end_ = 0;
   atEnd_ = false;
   cutByCtrlZ_ = false;
+  marksBase_ = noMarks;
 }
 
 void LineReader::GETLINE(FILESTATUS& FSTATUS) { readLine<false>(FSTATUS); }
@@ -33,15 +35,23 @@ void LineReader::readEveryLine(FILESTATUS& FSTATUS) { readLine<true>(FSTATUS); }
 
 template <bool everyLine>
 void LineReader::readLine(FILESTATUS& FSTATUS) {
-  if constexpr (!everyLine) {
-    // The loader's common case: a record whose line end lies in the
-    // block's next lineWindow bytes, copied whole.
-    if (widePathRuns && end_ - position_ > static_cast<std::size_t>(lineWindow) && buffer_[position_] == 'P') {
-      const WholeLine whole = WidePath::copyRecordLine(buffer_.data() + position_, LINE.data() + 1);
+  // The common cases: a line whose end lies in the block's next lineWindow
+  // bytes, copied whole; for the loader, a line that can be a record.
+  if (widePathRuns && end_ - position_ > static_cast<std::size_t>(lineWindow)) {
+    if constexpr (everyLine) {
+      if (readShortLine()) return;
+    }
+    const char* const begin = buffer_.data() + position_;
+    if (everyLine ? *begin != ctrlZ : *begin == 'P') {
+      const WholeLine whole = WidePath::copyRecordLine(begin, LINE.data() + 1);
       if (whole.length >= 0) {
         ++RECNR;
         LINELENGTH = whole.length < MAXLINE ? whole.length : MAXLINE;
         if (whole.length > MAXLINE) FSTATUS = FILESTATUS::OVERFLOWBUFFER;
+        if constexpr (everyLine) {
+          fullLength_ = whole.length;
+          if (begin[whole.length] == ctrlZ) cutByCtrlZ_ = true;
+        }
         position_ += static_cast<std::size_t>(whole.next);
         return;
       }
@@ -49,6 +59,46 @@ void LineReader::readLine(FILESTATUS& FSTATUS) {
     }
   }
   readAnyLine<everyLine>(FSTATUS);
+}
+
+bool LineReader::readShortLine() {
+  // Twice at most: with the marks kept, then with marks from this line on.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::size_t offset = position_ - marksBase_;
+    if (offset >= static_cast<std::size_t>(lineEndMarkBytes)) {
+      marks_ = WidePath::lineEndMarks(buffer_.data() + position_);
+      marksBase_ = position_;
+      offset = 0;
+    }
+    // A Ctrl-Z in column 1 ends the file: the reader below tells it.
+    if ((marks_.ctrlZ >> offset & 1) != 0) return false;
+    const std::uint64_t ends = (marks_.cr | marks_.lf | marks_.ctrlZ) >> offset;
+    const auto length = static_cast<std::int32_t>(ends != 0 ? std::countr_zero(ends) : lineEndMarkBytes);
+    const std::size_t lineEnd = offset + static_cast<std::size_t>(length);
+    // The line end and the byte after it must lie among the marks.
+    if (length < shortLineColumns && lineEnd + 1 < static_cast<std::size_t>(lineEndMarkBytes)) {
+      WidePath::copyShortLine(buffer_.data() + position_, length, LINE.data() + 1);
+      // The columns it leaves are NUL past an earlier line's end already.
+      if (LINELENGTH > shortLineColumns) {
+        std::memset(LINE.data() + 1 + shortLineColumns, 0, static_cast<std::size_t>(LINELENGTH - shortLineColumns));
+      }
+      ++RECNR;
+      LINELENGTH = length;
+      fullLength_ = length;
+      std::size_t next = static_cast<std::size_t>(length);
+      if ((marks_.ctrlZ >> lineEnd & 1) != 0) {
+        cutByCtrlZ_ = true;  // left unread: the next line ends the file there
+      } else {
+        // CR LF is one line end.
+        next += 1 + (marks_.cr >> lineEnd & marks_.lf >> (lineEnd + 1) & 1);
+      }
+      position_ += next;
+      return true;
+    }
+    if (offset == 0) return false;  // no short line, whatever the marks
+    marksBase_ = noMarks;
+  }
+  return false;
 }
 
 // Kept out of readLine, so that the common case stays a short call.
@@ -133,6 +183,7 @@ bool LineReader::fillBuffer() {
   position_ = 0;
   end_ = got;
   atEnd_ = got == 0;
+  marksBase_ = noMarks;
   return !atEnd_;
 }
 

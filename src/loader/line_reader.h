@@ -10,6 +10,7 @@
 
 #include "format/loader_limits.h"
 #include "loader/byte_source.h"
+#include "vectors/line_end_scan.h"
 
 namespace halvorn {
 
@@ -60,7 +61,11 @@ class LineReader {
  private:
   template <bool everyLine>
   void readLine(FILESTATUS& FSTATUS);
-  // Every case but the loader's common one.
+  // A short line read with the line end marks, the common one of a file of
+  // fix-ups or comments: false where the line is not short, or the marks
+  // cannot tell.
+  bool readShortLine();
+  // Every case but the loaders' common ones.
   template <bool everyLine>
   void readAnyLine(FILESTATUS& FSTATUS);
   // Passes over the current line, already counted, and the lines after it
@@ -85,6 +90,12 @@ class LineReader {
   bool atEnd_ = false;
   // The line last read ended at a Ctrl-Z, not at its line end.
   bool cutByCtrlZ_ = false;
+  // The line end characters of the block from marksBase_ on, kept from line
+  // to line by readEveryLine; none while marksBase_ is noMarks (it lies
+  // lineEndMarkBytes beyond every position, counted around).
+  static constexpr std::size_t noMarks = ~std::size_t{0} - 64;
+  std::size_t marksBase_ = noMarks;
+  LineEndMarks marks_{0, 0, 0};
   std::array<char, 65536> buffer_;
 };
 

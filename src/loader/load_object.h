@@ -115,16 +115,41 @@ LoadOutcome loadObject(LineReader& reader, MemoryImage& image, std::int32_t load
     const std::int32_t pcBefore = image.pc();
     bool refused = false;
     if (LINE[markColumn] == recordMark) {
+      // A watched load makes each record's facts from the fields its step applies.
       switch (LINE[typeColumn]) {
-        case codeType: refused = LOADP1(LINE, image); break;
-        case fixupType: refused = LOADP2(LINE, image); break;
-        case entryType: refused = LOADP4(LINE, image); break;
-        case endType: FSTATUS = FILESTATUS::ENDOFFILE; break;
+        case codeType: {
+          // The data bytes go straight into the store.
+          const CodeFields fields = readCodeFields(LINE, pcBefore, image.codeSpace());
+          refused = LOADP1(fields, image);
+          if constexpr (Observer::explainsLines) {
+            const std::uint8_t* bytes = fields.stored ? image.store().data() + pcBefore : nullptr;
+            describeCode(LINE, reader.lineLength(), reader.lineNumber(), pcBefore, fields, bytes, facts);
+          }
+          break;
+        }
+        case fixupType: {
+          const FixupFields fields = readFixupFields(LINE, loadAddress);
+          refused = LOADP2(fields, image);
+          if constexpr (Observer::explainsLines) {
+            describeFixup(LINE, reader.lineLength(), reader.lineNumber(), pcBefore, loadAddress, fields, facts);
+          }
+          break;
+        }
+        case entryType: {
+          const EntryFields fields = readEntryFields(LINE);
+          refused = LOADP4(fields, LINE, image);
+          if constexpr (Observer::explainsLines) describeEntry(LINE, reader.lineLength(), reader.lineNumber(), pcBefore, fields, facts);
+          break;
+        }
+        case endType:
+          FSTATUS = FILESTATUS::ENDOFFILE;
+          if constexpr (Observer::explainsLines) describeEnd(reader.lineNumber(), pcBefore, facts);
+          break;
         default: break;  // not a record: counted and passed over
       }
     }
-    const bool isRecord = LINE[markColumn] == recordMark && isRecordType(LINE[typeColumn]);
-    if (Observer::explainsLines ? isRecord : refused) {
+    // An unwatched load makes the facts of the one record it refuses, to word its refusal.
+    if (!Observer::explainsLines && refused) {
       decodeRecord(LINE, reader.lineLength(), reader.lineNumber(), pcBefore, loadAddress, facts);
     }
     if (refused) {
@@ -135,7 +160,10 @@ LoadOutcome loadObject(LineReader& reader, MemoryImage& image, std::int32_t load
       }
       FSTATUS = FILESTATUS::CHECKERROR;
     }
-    if constexpr (Observer::explainsLines) observer.lineRead({reader, pcBefore, isRecord ? &facts : nullptr, refused});
+    if constexpr (Observer::explainsLines) {
+      const bool isRecord = LINE[markColumn] == recordMark && isRecordType(LINE[typeColumn]);
+      observer.lineRead({reader, pcBefore, isRecord ? &facts : nullptr, refused});
+    }
   } while (FSTATUS != FILESTATUS::ENDOFFILE && FSTATUS != FILESTATUS::CHECKERROR);
 
   outcome.LOADERROR = FSTATUS == FILESTATUS::CHECKERROR;

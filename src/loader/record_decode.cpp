@@ -1,5 +1,7 @@
 #include "loader/record_decode.h"
 
+#include <algorithm>
+
 #include "format/hex_digit.h"
 
 namespace halvorn {
@@ -62,9 +64,9 @@ struct Decoding {
     }
   }
 
-  void code(std::int32_t pc) const {
-    // The loader's own read of the record, its bytes kept here.
-    const CodeFields fields = readCodeFields(LINE, pc, facts.bytes);
+  // The facts of a code record with PC at `pc` whose fields are
+  // `fields`, its data bytes at `bytes` (null where they went nowhere).
+  void code(std::int32_t pc, const CodeFields& fields, const std::uint8_t* bytes) const {
     facts.pcAfter = fields.pcAfter;
     const std::int32_t count = fields.NRLOADBYTES;
     const std::int32_t needed = lastRecordColumn(codeType, count);
@@ -73,6 +75,11 @@ struct Decoding {
       facts.address = pc;
       facts.byteCount = count - 1;
       if (facts.byteCount > 0) facts.lastAddress = pc + facts.byteCount - 1;
+      if (bytes == nullptr) {
+        (void)readCodeFields(LINE, pc, facts.bytes);
+      } else if (bytes != facts.bytes.data()) {
+        std::copy_n(bytes, facts.byteCount, facts.bytes.begin());
+      }
       facts.fieldsRead = true;
       facts.decoded = true;
       facts.lastColumn = needed;
@@ -122,9 +129,8 @@ struct Decoding {
     }
   }
 
-  void fixup() const {
+  void fixup(const FixupFields& fields) const {
     constexpr std::int32_t needed = lastRecordColumn(fixupType, 0);
-    const FixupFields fields = readFixupFields(LINE, LDADDR);
     if (!fields.fieldsValid || LINELENGTH < needed) return explainFixup();
     // Every field a hexadecimal byte: the common case.
     fixupRead(fields.LOC, fields.high, fields.low);
@@ -167,13 +173,10 @@ struct Decoding {
     if (found >= 0) checkFixup(at, sum, found);
   }
 
-  void entry(std::int32_t pc) const {
+  void entry(std::int32_t pc, const EntryFields& fields) const {
     constexpr std::int32_t needed = lastRecordColumn(entryType, 0);
     facts.entryAddress = pc;
-    for (std::int32_t i = 0; i < SHLEN; ++i) {
-      facts.entryName[static_cast<std::size_t>(i)] = LINE[static_cast<std::size_t>(entryNameColumn + i)];
-    }
-    const EntryFields fields = readEntryFields(LINE);
+    std::copy_n(LINE.begin() + entryNameColumn, SHLEN, facts.entryName.begin());
     if (!fields.fieldsValid || LINELENGTH < needed) return explainEntry();
     // A number within the table and a hexadecimal checksum: the common case.
     facts.entryNumber = fields.NRPROC;
@@ -207,12 +210,10 @@ struct Decoding {
   }
 };
 
-}  // namespace
-
-void decodeRecord(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
-                  std::int32_t LDADDR, RecordFacts& facts) {
-  // Field by field rather than from a fresh value: a record a line, and the
-  // byte array is only read up to byteCount.
+// The facts' start, for a record of `type` on `line` with PC at `pc`:
+// field by field rather than from a fresh value, a record a line, and the
+// byte array is only read up to byteCount.
+void startFacts(char type, std::int32_t line, std::int32_t pc, RecordFacts& facts) {
   facts.address = -1;
   facts.lastAddress = -1;
   facts.byteCount = 0;
@@ -225,14 +226,68 @@ void decodeRecord(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line,
   facts.checksumExpected = -1;
   facts.faultCount = 0;
   facts.line = line;
-  facts.type = LINE[typeColumn];
+  facts.type = type;
   facts.pcAfter = pc;
-  const Decoding decoding{LINE, LINELENGTH, LDADDR, facts};
-  switch (facts.type) {
-    case codeType: decoding.code(pc); break;
-    case fixupType: decoding.fixup(); break;
-    case entryType: decoding.entry(pc); break;
-    default: break;  // the end record has no fields
+}
+
+}  // namespace
+
+void describeCode(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
+                  const CodeFields& fields, const std::uint8_t* bytes, RecordFacts& facts) {
+  startFacts(codeType, line, pc, facts);
+  Decoding{LINE, LINELENGTH, 0, facts}.code(pc, fields, bytes);
+}
+
+void describeFixup(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
+                   std::int32_t LDADDR, const FixupFields& fields, RecordFacts& facts) {
+  constexpr std::int32_t needed = lastRecordColumn(fixupType, 0);
+  if (fields.fieldsValid && LINELENGTH >= needed && fixupInStore(fields.LOC)) {
+    // Every field a hexadecimal byte and both bytes in the store, as in
+    // nearly every fix-up: each fact set once, a fix-up a line.
+    facts.line = line;
+    facts.type = fixupType;
+    facts.address = fields.LOC;
+    facts.lastAddress = fields.LOC + 1;
+    facts.bytes[0] = fields.high;
+    facts.bytes[1] = fields.low;
+    facts.byteCount = 2;
+    facts.fieldsRead = true;
+    facts.decoded = true;
+    facts.lastColumn = needed;
+    facts.pcAfter = pc;
+    facts.entryNumber = -1;
+    facts.entryAddress = 0;
+    facts.checksumFound = fields.RCHECKSUM;
+    facts.checksumExpected = checksumFor(fields.CHECKSUM);
+    facts.faultCount = 0;
+    if (!checksumPasses(fields.CHECKSUM, fields.RCHECKSUM)) {
+      facts.addFault({FaultKind::checksumMismatch, Field::checksum, 0, fixupChecksumColumn,
+                      fixupChecksumColumn + fieldWidth - 1, fields.RCHECKSUM, facts.checksumExpected});
+    }
+    return;
+  }
+  startFacts(fixupType, line, pc, facts);
+  Decoding{LINE, LINELENGTH, LDADDR, facts}.fixup(fields);
+}
+
+void describeEntry(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
+                   const EntryFields& fields, RecordFacts& facts) {
+  startFacts(entryType, line, pc, facts);
+  Decoding{LINE, LINELENGTH, 0, facts}.entry(pc, fields);
+}
+
+void describeEnd(std::int32_t line, std::int32_t pc, RecordFacts& facts) { startFacts(endType, line, pc, facts); }
+
+void decodeRecord(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
+                  std::int32_t LDADDR, RecordFacts& facts) {
+  switch (LINE[typeColumn]) {
+    case codeType: {
+      const CodeFields fields = readCodeFields(LINE, pc, facts.bytes);
+      return describeCode(LINE, LINELENGTH, line, pc, fields, facts.bytes.data(), facts);
+    }
+    case fixupType: return describeFixup(LINE, LINELENGTH, line, pc, LDADDR, readFixupFields(LINE, LDADDR), facts);
+    case entryType: return describeEntry(LINE, LINELENGTH, line, pc, readEntryFields(LINE), facts);
+    default: return describeEnd(line, pc, facts);
   }
 }
 

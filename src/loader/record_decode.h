@@ -36,6 +36,7 @@ struct CodeFields {
   std::int32_t RCHECKSUM;    // the checksum field; -1 where no hexadecimal byte or not read
   std::int32_t pcAfter;      // PC past the data bytes, wherever they went
   bool fieldsValid;          // the count fits the line buffer and every field is a hexadecimal byte
+  bool stored;               // the data bytes went to the space they were read into
 
   // Refused as "Checksum error": a bad field, or the checksum rule fails.
   bool checksumFails() const { return !fieldsValid || !checksumPasses(CHECKSUM, RCHECKSUM); }
@@ -51,13 +52,14 @@ inline CodeFields readCodeFields(const STRNG& LINE, std::int32_t pc, std::span<s
   const std::int32_t NRLOADBYTES = PACKHEX(LINE, codeCountColumn);
   // A count whose checksum field would lie past the line buffer can't be
   // a record this loader read whole.
-  CodeFields fields{NRLOADBYTES, NRLOADBYTES, -1, pc, codeCountFits(NRLOADBYTES)};
+  CodeFields fields{NRLOADBYTES, NRLOADBYTES, -1, pc, codeCountFits(NRLOADBYTES), true};
   if (!fields.fieldsValid) return fields;
   const std::int32_t dataBytes = NRLOADBYTES > 0 ? NRLOADBYTES - 1 : 0;
   if (dataBytes > 0) {
     std::array<std::uint8_t, maxDataBytes> unstored;
     const auto count = static_cast<std::size_t>(dataBytes);
-    std::uint8_t* bytes = count <= space.size() ? space.data() : unstored.data();
+    fields.stored = count <= space.size();
+    std::uint8_t* bytes = fields.stored ? space.data() : unstored.data();
     const HexFields data = decodeHexFields(LINE.data() + codeDataColumn, count, bytes);
     fields.CHECKSUM += data.sum;
     // PC moves past the data bytes whatever they hold.
@@ -188,8 +190,21 @@ struct RecordFacts {
 
 // Decodes the record in LINE, of LINELENGTH characters, on line `line` (a
 // line whose column 1 is the record mark and column 2 a record type) as the
-// loader reads it with PC at `pc` and the load address `LDADDR`.
+// loader reads it with PC at `pc` and the load address `LDADDR`: its fields
+// read as read*Fields reads them, and the facts made from them.
 void decodeRecord(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
                   std::int32_t LDADDR, RecordFacts& facts);
+
+// The facts of a record whose fields the load has read already, so that a
+// load that is watched reads each record once. `bytes`: where the code
+// record's data bytes went (the store at `pc`), null where they went nowhere.
+void describeCode(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
+                  const CodeFields& fields, const std::uint8_t* bytes, RecordFacts& facts);
+void describeFixup(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
+                   std::int32_t LDADDR, const FixupFields& fields, RecordFacts& facts);
+void describeEntry(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line, std::int32_t pc,
+                   const EntryFields& fields, RecordFacts& facts);
+// The facts of the end record, which has no fields.
+void describeEnd(std::int32_t line, std::int32_t pc, RecordFacts& facts);
 
 }  // namespace halvorn

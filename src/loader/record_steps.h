@@ -1,8 +1,8 @@
 // The steps that apply a record to the image, one for each record type that
-// changes it: each reads its record's fields with the decode and puts what
-// they say into the image. Each tells whether the loader refuses the record;
-// the load words the refusal from the record's facts. Inline: the record
-// loop runs one for nearly every line.
+// changes it: each puts into the image what the record's fields, as the
+// decode read them (loader/record_decode.h), say. Each tells whether the
+// loader refuses the record; the load words the refusal from the record's
+// facts. Inline: the record loop runs one for nearly every line.
 #pragma once
 
 #include "format/loader_limits.h"
@@ -12,10 +12,9 @@
 
 namespace halvorn {
 
-// A code record ("P1"): its data bytes to the store at PC, PC past them.
-inline bool LOADP1(const STRNG& LINE, MemoryImage& image) {
-  // The data bytes are decoded straight into the store.
-  const CodeFields fields = readCodeFields(LINE, image.pc(), image.codeSpace());
+// A code record ("P1"), its data bytes decoded into the store at PC already
+// (readCodeFields into image.codeSpace()): PC past them.
+inline bool LOADP1(const CodeFields& fields, MemoryImage& image) {
   image.placeCode(fields.pcAfter);
   // The store check is made whatever the checksum found.
   return fields.checksumFails() || fields.exhaustsStore();
@@ -23,16 +22,14 @@ inline bool LOADP1(const STRNG& LINE, MemoryImage& image) {
 
 // A fix-up record ("P2"): a 16-bit value, high byte first, at an offset
 // from the load address.
-inline bool LOADP2(const STRNG& LINE, MemoryImage& image) {
-  const FixupFields fields = readFixupFields(LINE, image.loadAddress());
+inline bool LOADP2(const FixupFields& fields, MemoryImage& image) {
   if (fields.patches()) image.patch(fields.LOC, fields.high, fields.low);
   return fields.refused();
 }
 
-// A procedure entry record ("P4"): a procedure's number, name and entry
-// address (PC) into the procedure table.
-inline bool LOADP4(const STRNG& LINE, MemoryImage& image) {
-  const EntryFields fields = readEntryFields(LINE);
+// A procedure entry record ("P4") in LINE: a procedure's number, name and
+// entry address (PC) into the procedure table.
+inline bool LOADP4(const EntryFields& fields, const STRNG& LINE, MemoryImage& image) {
   if (fields.fieldsValid) image.enter(fields.NRPROC, LINE.data() + entryNameColumn);
   return fields.refused();
 }

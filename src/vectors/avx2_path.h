@@ -31,6 +31,10 @@ struct Avx2Path {
     return passWholeLines<Avx2Path>(base, line, end, lines);
   }
   HALVORN_AVX2 static std::int32_t copyLine(const char* begin, char* columns) { return copyLineAvx2(begin, columns); }
+  HALVORN_AVX2 static LineEndMarks lineEndMarks(const char* at) { return lineEndMarksAvx2(at); }
+  HALVORN_AVX2 static void copyShortLine(const char* begin, std::int32_t length, char* columns) {
+    copyShortLineAvx2(begin, length, columns);
+  }
   HALVORN_AVX2 __attribute__((flatten)) static WholeLine copyRecordLine(const char* begin, char* columns) {
     return halvorn::copyRecordLine<Avx2Path>(begin, columns);
   }

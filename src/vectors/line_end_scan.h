@@ -34,6 +34,37 @@ using LineEndScan = const char* (*)(const char* begin, const char* end);
 // bytes whole and looks for its line end among the first lineWindow.
 constexpr std::int32_t copiedColumns = 132;
 constexpr std::int32_t lineWindow = 160;
+// A vector copy of a short line (copyShortLineAvx2) writes shortLineColumns
+// columns, of a line shorter than that.
+constexpr std::int32_t shortLineColumns = 32;
+
+// The line end characters among lineEndMarkBytes bytes, one bit per byte
+// (bit i for byte i) and character.
+constexpr std::int32_t lineEndMarkBytes = 64;
+struct LineEndMarks {
+  std::uint64_t cr;
+  std::uint64_t lf;
+  std::uint64_t ctrlZ;
+  friend bool operator==(const LineEndMarks&, const LineEndMarks&) = default;
+};
+
+// The rule: the lineEndMarkBytes bytes at `at`, one at a time.
+inline LineEndMarks lineEndMarksByteByByte(const char* at) {
+  LineEndMarks marks{0, 0, 0};
+  for (std::int32_t i = 0; i < lineEndMarkBytes; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (at[i] == '\r') marks.cr |= bit;
+    if (at[i] == '\n') marks.lf |= bit;
+    if (at[i] == ctrlZ) marks.ctrlZ |= bit;
+  }
+  return marks;
+}
+
+// The rule of a short line's copy: its `length` characters (fewer than
+// shortLineColumns), then NUL up to shortLineColumns.
+inline void copyShortLineByteByByte(const char* begin, std::int32_t length, char* columns) {
+  for (std::int32_t i = 0; i < shortLineColumns; ++i) columns[i] = i < length ? begin[i] : '\0';
+}
 
 // The rule: one byte at a time.
 inline const char* findLineEndByteByByte(const char* begin, const char* end) {

@@ -6,7 +6,9 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "vectors/avx2_support.h"
@@ -119,6 +121,42 @@ HALVORN_AVX2 inline std::int32_t copyLineAvx2(const char* begin, char* columns) 
   }
   if (low4 != 0) return firstLineEnd(low4, 128);
   return -1;
+}
+
+namespace avx2 {
+
+// 32 bytes read from firstSet.data() + 32 - n have their first n set (n = 0..32).
+inline constexpr std::array<std::uint8_t, 64> firstSet = [] {
+  std::array<std::uint8_t, 64> bytes{};
+  for (std::size_t i = 0; i < 32; ++i) bytes[i] = 0xFF;
+  return bytes;
+}();
+
+// One bit per byte of `bytes` that equals `c`.
+HALVORN_AVX2 inline std::uint64_t bitsOf(__m256i bytes, char c) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c))));
+}
+
+}  // namespace avx2
+
+// The line end characters among the lineEndMarkBytes bytes at `at`, all
+// readable: one vector compare per character and half.
+HALVORN_AVX2 inline LineEndMarks lineEndMarksAvx2(const char* at) {
+  static_assert(lineEndMarkBytes == 64, "two vectors");
+  const __m256i low = avx2::load32(at);
+  const __m256i high = avx2::load32(at + 32);
+  return {avx2::bitsOf(low, '\r') | avx2::bitsOf(high, '\r') << 32,
+          avx2::bitsOf(low, '\n') | avx2::bitsOf(high, '\n') << 32,
+          avx2::bitsOf(low, ctrlZ) | avx2::bitsOf(high, ctrlZ) << 32};
+}
+
+// The `length` characters at `begin` (shortLineColumns of them readable,
+// length below that) copied to the first of the shortLineColumns `columns`,
+// the rest of those cleared: one vector load, mask and store.
+HALVORN_AVX2 inline void copyShortLineAvx2(const char* begin, std::int32_t length, char* columns) {
+  static_assert(shortLineColumns == 32, "one vector");
+  const __m256i kept = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(avx2::firstSet.data() + 32 - length));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns), _mm256_and_si256(avx2::load32(begin), kept));
 }
 
 }  // namespace halvorn

@@ -6,6 +6,7 @@
 // its own.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,15 @@ inline const char* passNoLines(const char* line, const char*, std::int32_t, std:
 // Where no vector copy of a line exists: the line end is never found.
 inline std::int32_t copyNoLine(const char*, char*) { return -1; }
 
+// Where the line of `length` characters at `begin` is followed by the next
+// one, counted from `begin`: past its line end, CR LF as one; at a Ctrl-Z,
+// which is left unread. The two bytes after the line must be readable.
+inline std::int32_t nextLineStart(const char* begin, std::int32_t length) {
+  const char lineEnd = begin[length];
+  if (lineEnd == ctrlZ) return length;
+  return length + (lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1);
+}
+
 // A record line copied whole: its length before its line end (more than
 // MAXLINE for a longer line), and where the next line starts, counted from
 // the line's own start.
@@ -78,11 +88,7 @@ inline WholeLine copyRecordLine(const char* begin, char* columns) {
   if (length < 0) return {-1, 0};
   const std::int32_t kept = length < MAXLINE ? length : MAXLINE;
   if (kept < MAXLINE) std::memset(columns + kept, 0, static_cast<std::size_t>(MAXLINE - kept));
-  const char lineEnd = begin[length];
-  std::int32_t next = length;
-  // A Ctrl-Z is left unread; CR LF is one line end, whole in the window.
-  if (lineEnd != ctrlZ) next += lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1;
-  return {length, next};
+  return {length, nextLineStart(begin, length)};
 }
 
 }  // namespace halvorn

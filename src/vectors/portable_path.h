@@ -31,6 +31,13 @@ struct PortablePath {
   // the offset of the first line end among the lineWindow bytes at `begin`,
   // or -1 (see copyLineAvx2); this path has no such copy and always gives -1.
   static std::int32_t copyLine(const char* begin, char* columns) { return copyNoLine(begin, columns); }
+  // The line end characters among the lineEndMarkBytes bytes at `at`.
+  static LineEndMarks lineEndMarks(const char* at) { return lineEndMarksByteByByte(at); }
+  // The `length` characters of a short line at `begin` to the first
+  // shortLineColumns `columns`, the rest of those cleared.
+  static void copyShortLine(const char* begin, std::int32_t length, char* columns) {
+    copyShortLineByteByByte(begin, length, columns);
+  }
   // The line reader's copy of a record line whole (copyRecordLine).
   static WholeLine copyRecordLine(const char* begin, char* columns) {
     return halvorn::copyRecordLine<PortablePath>(begin, columns);

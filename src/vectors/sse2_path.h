@@ -23,6 +23,10 @@ struct Sse2Path {
     return passWholeLines<Sse2Path>(base, line, end, lines);
   }
   static std::int32_t copyLine(const char* begin, char* columns) { return copyNoLine(begin, columns); }
+  static LineEndMarks lineEndMarks(const char* at) { return lineEndMarksByteByByte(at); }
+  static void copyShortLine(const char* begin, std::int32_t length, char* columns) {
+    copyShortLineByteByByte(begin, length, columns);
+  }
   static WholeLine copyRecordLine(const char* begin, char* columns) {
     return halvorn::copyRecordLine<Sse2Path>(begin, columns);
   }

@@ -23,6 +23,8 @@ struct VectorPath {
   LineEndScan findLineEnd;
   const char* (*passManyLines)(const char* line, const char* end, std::int32_t maxLine, std::int32_t& lines);
   std::int32_t (*copyLine)(const char* begin, char* columns);
+  LineEndMarks (*lineEndMarks)(const char* at);
+  void (*copyShortLine)(const char* begin, std::int32_t length, char* columns);
   HexFields (*decodeHexFields)(const char* text, std::size_t count, std::uint8_t* bytes);
 };
 
@@ -30,7 +32,8 @@ struct VectorPath {
 template <class... Paths>
 struct PathList {
   static constexpr VectorPath tables[] = {
-      {Paths::name, Paths::findLineEnd, Paths::passManyLines, Paths::copyLine, Paths::decodeHexFields}...};
+      {Paths::name, Paths::findLineEnd, Paths::passManyLines, Paths::copyLine, Paths::lineEndMarks,
+       Paths::copyShortLine, Paths::decodeHexFields}...};
 };
 
 }  // namespace halvorn

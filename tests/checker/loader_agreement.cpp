@@ -71,11 +71,11 @@ std::vector<Refusal> refusalsGoingOn(const std::string& object, std::int32_t loa
         const CodeFields fields = readCodeFields(LINE, image->pc(), {});
         refusal.checksum = fields.checksumFails();
         refusal.store = fields.exhaustsStore();
-        (void)LOADP1(LINE, *image);
+        (void)LOADP1(readCodeFields(LINE, image->pc(), image->codeSpace()), *image);
         break;
       }
-      case '2': refusal.checksum = LOADP2(LINE, *image); break;
-      case '4': refusal.checksum = LOADP4(LINE, *image); break;
+      case '2': refusal.checksum = LOADP2(readFixupFields(LINE, image->loadAddress()), *image); break;
+      case '4': refusal.checksum = LOADP4(readEntryFields(LINE), LINE, *image); break;
       default: break;
     }
     if (refusal.checksum || refusal.store) refusals.push_back(refusal);

@@ -283,16 +283,16 @@ TEST(RecordDecode, AgreesWithTheSteps) {
         const CodeFields fields = readCodeFields(LINE, c.pc, {});
         checksumRefused = fields.checksumFails();
         storeRefused = fields.exhaustsStore();
-        refused = LOADP1(LINE, *image);
+        refused = LOADP1(readCodeFields(LINE, image->pc(), image->codeSpace()), *image);
         break;
       }
       case '2':
         checksumRefused = readFixupFields(LINE, c.loadAddress).refused();
-        refused = LOADP2(LINE, *image);
+        refused = LOADP2(readFixupFields(LINE, image->loadAddress()), *image);
         break;
       case '4':
         checksumRefused = readEntryFields(LINE).refused();
-        refused = LOADP4(LINE, *image);
+        refused = LOADP4(readEntryFields(LINE), LINE, *image);
         break;
       default: break;
     }

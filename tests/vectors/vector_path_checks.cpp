@@ -47,4 +47,27 @@ std::string copyLineFault(const VectorPath& path, const char* begin) {
   return "";
 }
 
+std::string lineEndMarksFault(const VectorPath& path, const char* at) {
+  const LineEndMarks marks = path.lineEndMarks(at);
+  const LineEndMarks expected = lineEndMarksByteByByte(at);
+  if (marks.cr != expected.cr) return "marked the CRs wrong";
+  if (marks.lf != expected.lf) return "marked the LFs wrong";
+  if (marks.ctrlZ != expected.ctrlZ) return "marked the Ctrl-Zs wrong";
+  return "";
+}
+
+std::string copyShortLineFault(const VectorPath& path, const char* begin, std::int32_t length) {
+  constexpr std::size_t guard = 64;
+  std::vector<char> columns(shortLineColumns + guard, '\x55');
+  path.copyShortLine(begin, length, columns.data());
+  if (std::any_of(columns.begin() + shortLineColumns, columns.end(), [](char c) { return c != '\x55'; })) {
+    return "wrote past the copy";
+  }
+  if (!std::equal(begin, begin + length, columns.begin())) return "copied the line wrong";
+  if (std::any_of(columns.begin() + length, columns.begin() + shortLineColumns, [](char c) { return c != '\0'; })) {
+    return "left columns past the line uncleared";
+  }
+  return "";
+}
+
 }  // namespace halvorn::testing

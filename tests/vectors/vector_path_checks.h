@@ -3,6 +3,7 @@
 // and the line reader fuzz target.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "vectors/vector_paths.h"
@@ -23,5 +24,15 @@ std::string passManyLinesFault(const VectorPath& path, const char* base, const c
 // among the lineWindow bytes exactly, or -1 (where it finds none, or the
 // path has no copy).
 std::string copyLineFault(const VectorPath& path, const char* begin);
+
+// Empty when `path`'s lineEndMarks of the lineEndMarkBytes bytes at `at`
+// gives what the byte-by-byte rule gives; otherwise the rule it broke.
+std::string lineEndMarksFault(const VectorPath& path, const char* at);
+
+// Empty when `path`'s copyShortLine of `length` characters (below
+// shortLineColumns) at `begin` keeps its rules; otherwise the rule it broke.
+// The rules: the line's characters, then NUL up to shortLineColumns, and
+// nothing written past that.
+std::string copyShortLineFault(const VectorPath& path, const char* begin, std::int32_t length);
 
 }  // namespace halvorn::testing

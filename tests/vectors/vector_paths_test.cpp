@@ -105,5 +105,26 @@ TEST(VectorPaths, EveryLineCopyKeepsItsRules) {
   }
 }
 
+// The line end marks of 64 bytes at every alignment, with every character
+// a mark can be taken for nearby, and short lines of every length copied.
+TEST(VectorPaths, LineEndMarksAndShortLineCopiesKeepTheirRules) {
+  std::mt19937 random(5);
+  const std::string alphabet("\r\n\x1a\x19\x1b\t\0\x0c\x0d\x8d\x9a\xff P1;", 16);
+  std::string bytes(4096, ' ');
+  for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+  for (const VectorPath& path : runningVectorPaths()) {
+    for (std::size_t at = 0; at + lineEndMarkBytes <= bytes.size(); at += 7) {
+      SCOPED_TRACE(::testing::Message() << path.name << ", marks at " << at);
+      EXPECT_EQ(testing::lineEndMarksFault(path, bytes.data() + at), "");
+    }
+    for (std::int32_t length = 0; length < shortLineColumns; ++length) {
+      for (std::size_t at = 0; at < 64; ++at) {
+        SCOPED_TRACE(::testing::Message() << path.name << ", a short line of " << length << " at " << at);
+        EXPECT_EQ(testing::copyShortLineFault(path, bytes.data() + at, length), "");
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace halvorn
