@@ -2,9 +2,10 @@
 // in-process, with the loader's whole verdict and the checker's every
 // diagnostic, and object files written that load and check clean.
 //
-// Every call builds its own loader state: calls may run at once on any
-// number of threads. Nothing here writes a file or ends the process; a bad
-// argument throws ArgumentError, a file that cannot be read FileError.
+// Every call builds its own memory image and line reader: calls may run at
+// once on any number of threads. Nothing here writes a file or ends the
+// process; a bad argument throws ArgumentError, a file that cannot be read
+// FileError.
 #pragma once
 
 #include <array>

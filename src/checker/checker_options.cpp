@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "run/load_address.h"
 #include "format/loader_limits.h"
+#include "run/load_address.h"
 
 namespace halvorn::checker {
 
@@ -77,7 +77,9 @@ CheckerOptions parseCheckerOptions(std::span<const std::string> arguments,
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "--version") {
-      if (options.action == Action::check || options.action == Action::serve) options.action = argument == "--help" ? Action::help : Action::version;
+      if (options.action == Action::check || options.action == Action::serve) {
+        options.action = argument == "--help" ? Action::help : Action::version;
+      }
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--sarif") {

@@ -178,8 +178,8 @@ void JsonReport::nextLineText(std::int32_t line) {
       ++lineText_[at - 1];
     }
   } else {
-    lineTextLength_ = static_cast<std::size_t>(std::to_chars(lineText_.data(), lineText_.data() + lineText_.size(), line).ptr -
-                                               lineText_.data());
+    const char* const end = std::to_chars(lineText_.data(), lineText_.data() + lineText_.size(), line).ptr;
+    lineTextLength_ = static_cast<std::size_t>(end - lineText_.data());
   }
   lineNumber_ = line;
 }

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "format/record_layout.h"
 #include "format/hex_text.h"
 #include "format/loader_limits.h"
+#include "format/record_layout.h"
 
 namespace halvorn::checker {
 

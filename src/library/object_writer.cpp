@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "halvorn/halvorn.h"
-#include "library/record_line.h"
 #include "format/checksum_rule.h"
 #include "format/record_layout.h"
+#include "halvorn/halvorn.h"
+#include "library/record_line.h"
 
 namespace halvorn {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "format/record_layout.h"
 #include "format/hex_text.h"
+#include "format/record_layout.h"
 
 namespace halvorn::library {
 

@@ -138,7 +138,9 @@ LoadOutcome loadObject(LineReader& reader, MemoryImage& image, std::int32_t load
         case entryType: {
           const EntryFields fields = readEntryFields(LINE);
           refused = LOADP4(fields, LINE, image);
-          if constexpr (Observer::explainsLines) describeEntry(LINE, reader.lineLength(), reader.lineNumber(), pcBefore, fields, facts);
+          if constexpr (Observer::explainsLines) {
+            describeEntry(LINE, reader.lineLength(), reader.lineNumber(), pcBefore, fields, facts);
+          }
           break;
         }
         case endType:

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "run/load_address.h"
 #include "format/loader_limits.h"
+#include "run/load_address.h"
 
 namespace halvorn::lsp {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "platform/system_codes.h"
 #include "format/hex_text.h"
+#include "platform/system_codes.h"
 
 namespace halvorn {
 

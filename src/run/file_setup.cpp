@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "run/base_name.h"
-#include "run/load_address.h"
 #include "run/failure_report.h"
+#include "run/load_address.h"
 #include "run/run_parts.h"
 
 namespace halvorn {

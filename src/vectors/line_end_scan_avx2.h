@@ -103,7 +103,8 @@ HALVORN_AVX2 inline std::int32_t copyLineAvx2(const char* begin, char* columns) 
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 32), c1);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 64), c2);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + 96), c3);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + copiedColumns - 32), avx2::load32(begin + copiedColumns - 32));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + copiedColumns - 32),
+                      avx2::load32(begin + copiedColumns - 32));
   // The line end is the first mark that is one; nearly always the first mark.
   const auto firstLineEnd = [begin](std::uint64_t low, std::int32_t offset) {
     const char* at = firstLineEndAmong(begin + offset, low);

@@ -27,7 +27,7 @@ struct PassedLines {
 // Passes from `line`, counted as line `lines`, over every following line
 // that cannot be a record, while the lines lie whole in [line, end); `base`
 // is the block's start. Pointers and the count in locals: a file of comments
-// passes through this loop, line after line, without a store to the state
+// passes through this loop, line after line, without a store to the reader
 // per line.
 template <class Path>
 inline PassedLines passWholeLines(const char* base, const char* line, const char* end, std::int32_t lines) {

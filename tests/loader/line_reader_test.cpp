@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "loader/reference_line_reader.h"
 #include "format/loader_limits.h"
+#include "loader/reference_line_reader.h"
 
 namespace halvorn {
 namespace {
