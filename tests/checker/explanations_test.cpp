@@ -111,6 +111,28 @@ std::string withByte(std::string text, std::size_t at, char c) {
   return text;
 }
 
+// The procedure table's last entry, one below the first number refused.
+TEST(Explanations, TheLastEntryOfTheProcedureTable) {
+  EXPECT_EQ(textReport(procedureRecord(99, "LASTPROC") + "\r\nP9\r\n"),
+            "prog.obj:1: P4 entry 99 \"LASTPROC\" at $2FA3\n"
+            "prog.obj:2: P9 end record\n"
+            "prog.obj: loads: image $2FA3..$2FA3 (1 byte), 1 procedure entry\n");
+}
+
+// The store check's limit from both sides: the highest PC a code record may
+// leave, and the first it may not.
+TEST(Explanations, TheHighestPcACodeRecordMayLeave) {
+  EXPECT_EQ(textReport("P104A9008DC5\r\nP9\r\n", "$FFD4"),
+            "prog.obj:1: P1 3 bytes A9 00 8D at $FFD4..$FFD6\n"
+            "prog.obj:2: P9 end record\n"
+            "prog.obj: loads: image $FFD4..$FFD7 (4 bytes), 0 procedure entries\n");
+  const CollectedCheck refused = checkObject("P104A9008DC5\r\nP9\r\n", 0xFFD5);
+  ASSERT_FALSE(refused.report.records.empty());
+  ASSERT_EQ(refused.report.records[0].faultCount, 1);
+  EXPECT_EQ(refused.report.records[0].faults[0].kind, FaultKind::storeExhausted);
+  EXPECT_EQ(refused.report.records[0].pcAfter, 0xFFD8);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, Faults,
     ::testing::Values(
@@ -156,6 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                   "prog.obj:1:11: error: 'Z' in the checksum is not a hexadecimal digit; the fields give $C5 [not-hex]\n",
                   FaultKind::notHex, -1, 0xC5},
+        FaultCase{"FixupChecksumFieldNotHex", "P200011234Z8", "$2FA3",
+                  "prog.obj:1: P2 value $1234 at $2FA4..$2FA5\n"
+                  "prog.obj:1:11: error: 'Z' in the checksum is not a hexadecimal digit; the fields give $B8 [not-hex]\n",
+                  FaultKind::notHex, -1, 0xB8},
+        // A record of the most data bytes there are, one of them bad.
+        FaultCase{"BadDigitAmongTheMostDataBytes", withByte(codeRecord(std::vector<int>(63, 0x5A)), 82, 'G'), "$2FA3",
+                  "prog.obj:1: P1 code record at $2FA3\n"
+                  "prog.obj:1:83: error: 'G' in data byte 40 is not a hexadecimal digit [not-hex]\n",
+                  FaultKind::notHex},
         FaultCase{"CodeCutShort", "P104A9008D", "$2FA3",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                   "prog.obj:1:11: error: record cut short: it needs 12 columns, the line holds 10 [cut-short]\n",

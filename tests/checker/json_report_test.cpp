@@ -1,7 +1,10 @@
 // The --json report: its strings, its shape, and its bounds.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/checker_run.h"
@@ -129,6 +132,39 @@ TEST(JsonReport, FaultsAndWarningsInOneRecordEach) {
                                "the file ends the object\"}]"),
             std::string::npos)
       << warned.output;
+}
+
+// Line numbers and addresses of every length, the line numbers mostly one
+// after another, across 9 to 10, 99 to 100 and 999 to 1000, with gaps.
+TEST(JsonReport, NumbersOfEveryLength) {
+  const std::vector<int> offsets = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65534};
+  std::string object;
+  std::vector<std::pair<int, int>> expected;  // line, address
+  int line = 0;
+  for (int i = 0; i < 1200; ++i) {
+    ++line;
+    if (i % 97 == 5) {
+      object += "; a comment\r\n";
+      continue;
+    }
+    const int offset = offsets[static_cast<std::size_t>(i) % offsets.size()];
+    object += fixupRecord(offset, 0x1234) + "\r\n";
+    expected.emplace_back(line, offset);
+  }
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "--json", "--load-address", "0", "prog.obj"};
+  platform.files["prog.obj"] = object + "P9\r\n";
+  checker::runChecker(platform);
+  const nlohmann::json report = nlohmann::json::parse(platform.standardOutput);
+  const nlohmann::json& records = report.at("records");
+  ASSERT_EQ(records.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i].at("line"), expected[i].first);
+    EXPECT_EQ(records[i].at("address"), expected[i].second);
+    EXPECT_EQ(records[i].at("checksum").at("found"), records[i].at("checksum").at("expected"));
+  }
+  EXPECT_EQ(records.back().at("line"), line + 1);
 }
 
 TEST(JsonReport, WarningsBeyondTheLimitAreCounted) {
