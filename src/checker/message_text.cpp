@@ -77,6 +77,22 @@ void appendCodeSummary(std::string& out, const RecordExplanation& record) {
   }
 }
 
+// Where another count would make the record load: what its fields would
+// then give, which is what the line holds as its checksum.
+void appendOtherCount(std::string& out, const Fault& fault) {
+  const CountThatChecks& other = fault.otherCount;
+  if (other.count == 0) return;
+  out += " (with count $";
+  appendHexByte(out, static_cast<std::uint8_t>(other.count));
+  out += " the fields would give $";
+  appendHexByte(out, static_cast<std::uint8_t>(other.checksum));
+  out += ", the checksum in columns ";
+  appendDecimal(out, codeChecksumColumn(other.count));
+  out += '-';
+  appendDecimal(out, lastRecordColumn(CODETYPE, other.count));
+  out += ")";
+}
+
 }  // namespace
 
 void appendDecimal(std::string& out, std::int64_t value) {
@@ -153,12 +169,14 @@ void appendFaultText(std::string& out, const Fault& fault) {
         out += "; the fields give $";
         appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
       }
+      appendOtherCount(out, fault);
       break;
     case FaultKind::CUTSHORT:
       out += "record cut short: it needs ";
       appendDecimal(out, fault.value);
       out += " columns, the line holds ";
       appendDecimal(out, fault.limit);
+      appendOtherCount(out, fault);
       break;
     case FaultKind::COUNTZERO:
       out += "count $00 makes the count its own checksum, which never matches; a record without data bytes has "
@@ -181,6 +199,7 @@ void appendFaultText(std::string& out, const Fault& fault) {
       appendHexByte(out, static_cast<std::uint8_t>(fault.value));
       out += ", but the fields give $";
       appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
+      appendOtherCount(out, fault);
       break;
     case FaultKind::OUTSIDESTORE:
       out += "fix-up at ";

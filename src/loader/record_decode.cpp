@@ -9,6 +9,22 @@ namespace halvorn {
 
 namespace {
 
+bool isLetterOrDigit(std::int64_t code) {
+  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
+// True for a code record's fault that a wrong count explains: a checksum
+// that does not match, or data that ends too soon, at the line's end or at a
+// character that no one types for a digit.
+bool countMayBeTheFault(const Fault& fault) {
+  switch (fault.kind) {
+    case FaultKind::CHECKSUMMISMATCH: return true;
+    case FaultKind::CUTSHORT: return fault.field != Field::COUNT;
+    case FaultKind::NOTHEX: return fault.field != Field::COUNT && !isLetterOrDigit(fault.value);
+    default: return false;
+  }
+}
+
 // One record being decoded: the line, and the facts found so far.
 struct Decoding {
   const LoaderState& state;
@@ -109,6 +125,9 @@ struct Decoding {
         const std::int32_t column = codeChecksumColumn(count);
         const std::int32_t found = readChecksum(sum, column, needed);
         if (found >= 0) compareChecksum(sum, found, column);
+      }
+      if (facts.faultCount > 0 && countMayBeTheFault(facts.faults[0])) {
+        facts.faults[0].otherCount = countThatChecks(state, pc);
       }
     }
     // Made whatever the fields held, with the PC the record leaves.

@@ -168,6 +168,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "prog.obj:1: P4 procedure entry record\n"
                   "prog.obj:1:9: error: record cut short: it needs 14 columns, the line holds 8 [cut-short]\n",
                   FaultKind::CUTSHORT},
+        // A mistyped count: the count that the line's digits fit is named
+        // where the record would then load.
+        FaultCase{"CountOneTooSmall", "P103A9008DC5", "$2FA3",
+                  "prog.obj:1: P1 2 bytes A9 00 at $2FA3..$2FA4\n"
+                  "prog.obj:1:9: error: checksum $8D, but the fields give $53 (with count $04 the fields would give "
+                  "$C5, the checksum in columns 11-12) [checksum-mismatch]\n",
+                  FaultKind::CHECKSUMMISMATCH, 0x8D, 0x53},
+        FaultCase{"CountTwoTooSmall", "P102A9008DC5", "$2FA3",
+                  "prog.obj:1: P1 1 byte A9 at $2FA3\n"
+                  "prog.obj:1:7: error: checksum $00, but the fields give $54 (with count $04 the fields would give "
+                  "$C5, the checksum in columns 11-12) [checksum-mismatch]\n",
+                  FaultKind::CHECKSUMMISMATCH, 0x00, 0x54},
+        FaultCase{"CountOneTooLarge", "P105A9008DC5", "$2FA3",
+                  "prog.obj:1: P1 4 bytes A9 00 8D C5 at $2FA3..$2FA6\n"
+                  "prog.obj:1:13: error: record cut short: it needs 14 columns, the line holds 12 (with count $04 the "
+                  "fields would give $C5, the checksum in columns 11-12) [cut-short]\n",
+                  FaultKind::CUTSHORT, -1, 0xFF},
+        FaultCase{"CountTooLargeBeforeAComment", "P106A9008DC5 ; three bytes", "$2FA3",
+                  "prog.obj:1: P1 code record at $2FA3\n"
+                  "prog.obj:1:13: error: a blank in data byte 5 is not a hexadecimal digit (with count $04 the fields "
+                  "would give $C5, the checksum in columns 11-12) [not-hex]\n",
+                  FaultKind::NOTHEX},
         FaultCase{"CountZero", "P100", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:3: error: count $00 makes the count its own checksum, which never matches; a record "
