@@ -1,6 +1,8 @@
 #include "checker/checker_platform.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace halvorn::checker {
 
@@ -35,7 +37,14 @@ void CheckerPlatform::exitProcess(int status) {
 IoResult CheckerPlatform::read(FileHandle, char* buffer, std::size_t size) {
   const IoResult got =
       source_.standardInput ? native_.readStandardInput(buffer, size) : native_.read(source_.file, buffer, size);
-  if (got.code != 0) readFailure_ = got.code;
+  if (got.code != 0) {
+    readFailure_ = got.code;
+    return got;
+  }
+  readToEnd_ = readToEnd_ || got.count == 0;
+  const std::size_t taken = std::min(got.count, head_.size() - headSize_);
+  std::memcpy(head_.data() + headSize_, buffer, taken);
+  headSize_ += taken;
   return got;
 }
 

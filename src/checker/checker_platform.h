@@ -4,9 +4,11 @@
 // nothing. The file's name and load address are given to the run itself.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -54,6 +56,12 @@ class CheckerPlatform final : public Platform {
   const std::vector<std::string>& loaderOutput() const { return output_; }
   // The code of a failed read of the object file, or 0.
   SystemCode readFailure() const { return readFailure_; }
+  // The object file's first bytes read so far, up to HEADSIZE of them.
+  std::string_view fileHead() const { return {head_.data(), headSize_}; }
+  // True once a read has met the object file's end.
+  bool readToEnd() const { return readToEnd_; }
+
+  static constexpr std::size_t HEADSIZE = 8;
 
  private:
   static constexpr FileHandle OBJECTHANDLE = 3;
@@ -63,6 +71,9 @@ class CheckerPlatform final : public Platform {
   ObjectSource source_;
   std::vector<std::string> output_;
   SystemCode readFailure_ = 0;
+  std::array<char, HEADSIZE> head_{};
+  std::size_t headSize_ = 0;
+  bool readToEnd_ = false;
   KeptOutputFiles* kept_;
 };
 

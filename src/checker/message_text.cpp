@@ -298,6 +298,21 @@ void appendWarningText(std::string& out, const Warning& warning) {
       out += ") would not fit the store either";
       break;
     case WarningKind::NOENDRECORD: out += "no end record (P9): the end of the file ends the object"; break;
+    case WarningKind::BYTEORDERMARK:
+      out += "a UTF-8 byte order mark starts line 1: the loader passes over the line";
+      if (warning.value != 0) {
+        out += " and so loses its P";
+        out += static_cast<char>(warning.value);
+        out += " record";
+      } else {
+        out += " (no record follows the mark)";
+      }
+      out += "; save the file without the mark";
+      break;
+    case WarningKind::UTF16TEXT:
+      out += warning.value != 0 ? "UTF-16 text (big-endian)" : "UTF-16 text (little-endian)";
+      out += ": the loader reads it byte by byte and finds no record in it; save the file as ASCII or UTF-8";
+      break;
     case WarningKind::MOREWARNINGS:
       appendDecimal(out, warning.value);
       out += " more warnings not listed";
@@ -311,6 +326,7 @@ std::int32_t warningEndColumn(const Warning& warning) {
     case WarningKind::BLANKSBEFORETYPE: return warning.column + 1;  // the mark and the type
     case WarningKind::UNKNOWNTYPE:
     case WarningKind::TEXTAFTERCTRLZ: return warning.column;
+    case WarningKind::BYTEORDERMARK: return warning.column + 2;  // the mark's three bytes
     case WarningKind::TEXTAFTERRECORD: return static_cast<std::int32_t>(warning.column + warning.value - 1);
     default: return 0;
   }

@@ -5,6 +5,7 @@
 
 #include "checker/checker_platform.h"
 #include "checker/line_explainer.h"
+#include "checker/text_encoding.h"
 #include "loader/record_layout.h"
 #include "platform/system_codes.h"
 #include "run/program_run.h"
@@ -101,9 +102,10 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
     source.file = opened.handle;
   }
 
-  SilencingReport report(destination, silenced_);
+  SilencingReport silencing(destination, silenced_);
   if (kept_ != nullptr) kept_->clear();
   CheckerPlatform world(native_, source, kept_);
+  EncodingReport report(silencing, world);
   // The state holds the 64 KB store and the read buffer: too large for the stack.
   const auto state = std::make_unique<LoaderState>(world);
   entries_ = EntryTable{};
