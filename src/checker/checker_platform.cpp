@@ -41,7 +41,6 @@ IoResult CheckerPlatform::read(FileHandle, char* buffer, std::size_t size) {
     readFailure_ = got.code;
     return got;
   }
-  readToEnd_ = readToEnd_ || got.count == 0;
   const std::size_t taken = std::min(got.count, head_.size() - headSize_);
   std::memcpy(head_.data() + headSize_, buffer, taken);
   headSize_ += taken;

@@ -58,8 +58,6 @@ class CheckerPlatform final : public Platform {
   SystemCode readFailure() const { return readFailure_; }
   // The object file's first bytes read so far, up to HEADSIZE of them.
   std::string_view fileHead() const { return {head_.data(), headSize_}; }
-  // True once a read has met the object file's end.
-  bool readToEnd() const { return readToEnd_; }
 
   static constexpr std::size_t HEADSIZE = 8;
 
@@ -73,7 +71,6 @@ class CheckerPlatform final : public Platform {
   SystemCode readFailure_ = 0;
   std::array<char, HEADSIZE> head_{};
   std::size_t headSize_ = 0;
-  bool readToEnd_ = false;
   KeptOutputFiles* kept_;
 };
 

@@ -14,10 +14,10 @@ constexpr std::size_t UTF16SEEN = 4;
 
 bool isAsciiText(char c) { return c == '\t' || c == '\n' || c == '\r' || (c >= ' ' && c < 127); }
 
-// True while `head` could start UTF-16 text of ASCII characters, low byte
+// True when `head` starts with UTF-16 text of ASCII characters, low byte
 // first where `littleEndian`, high byte first otherwise.
-bool couldBeUtf16(std::string_view head, bool littleEndian) {
-  for (std::size_t i = 0; i < head.size() && i < UTF16SEEN; ++i) {
+bool startsUtf16(std::string_view head, bool littleEndian) {
+  for (std::size_t i = 0; i < UTF16SEEN; ++i) {
     const bool low = (i % 2 == 0) == littleEndian;
     if (low ? !isAsciiText(head[i]) : head[i] != '\0') return false;
   }
@@ -30,35 +30,27 @@ Warning utf16Warning(bool bigEndian, bool marked) {
 
 }  // namespace
 
-EncodingJudgement judgeEncoding(std::string_view head, bool whole) {
+std::optional<Warning> encodingWarning(std::string_view head) {
   if (head.starts_with(UTF8MARK)) {
     // The record that the loader would have read without the mark.
     const std::string_view after = head.substr(UTF8MARK.size());
-    if (!whole && after.size() < 2 && (after.empty() || after[0] == RECORDMARK)) return {};
     const bool record = after.size() >= 2 && after[0] == RECORDMARK && isRecordType(after[1]);
-    return {true, Warning{WarningKind::BYTEORDERMARK, 1, 1, record ? after[1] : 0}};
+    return Warning{WarningKind::BYTEORDERMARK, 1, 1, record ? after[1] : 0};
   }
   if (head.starts_with(LITTLEENDIANMARK) || head.starts_with(BIGENDIANMARK)) {
-    return {true, utf16Warning(head.starts_with(BIGENDIANMARK), true)};
+    return utf16Warning(head.starts_with(BIGENDIANMARK), true);
   }
-  // A mark that may still come.
-  const bool markMayFollow = UTF8MARK.starts_with(head) || LITTLEENDIANMARK.starts_with(head) ||
-                             BIGENDIANMARK.starts_with(head);
-  if (!whole && markMayFollow) return {};
+  if (head.size() < UTF16SEEN) return std::nullopt;
   for (const bool littleEndian : {true, false}) {
-    if (!couldBeUtf16(head, littleEndian)) continue;
-    if (head.size() >= UTF16SEEN) return {true, utf16Warning(!littleEndian, false)};
-    if (!whole) return {};
+    if (startsUtf16(head, littleEndian)) return utf16Warning(!littleEndian, false);
   }
-  return {true, std::nullopt};
+  return std::nullopt;
 }
 
-void EncodingReport::judge(bool atEnd) {
+void EncodingReport::judge() {
   if (judged_) return;
-  const EncodingJudgement judgement = judgeEncoding(world_.fileHead(), atEnd || world_.readToEnd());
-  if (!judgement.decided) return;
   judged_ = true;
-  if (judgement.warning) report_.warning(*judgement.warning);
+  if (const std::optional<Warning> warning = encodingWarning(world_.fileHead())) report_.warning(*warning);
 }
 
 }  // namespace halvorn::checker

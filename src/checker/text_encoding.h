@@ -12,41 +12,37 @@
 
 namespace halvorn::checker {
 
-// What a file's first bytes tell of its encoding, once they can.
-struct EncodingJudgement {
-  bool decided = false;            // false while more bytes could change it
-  std::optional<Warning> warning;  // the warning, where the text is in such a form
-};
+// The warning that `head`, a file's first bytes (or all of it, where it is
+// shorter), calls for, if any. UTF-16 is recognised by its byte order mark
+// (FF FE, FE FF), or by two ASCII characters each beside a NUL byte, which
+// no 8-bit text holds.
+std::optional<Warning> encodingWarning(std::string_view head);
 
-// Judges `head`, a file's first bytes; `whole` where no more follow. UTF-16
-// is recognised by its byte order mark (FF FE, FE FF), or by two ASCII
-// characters each beside a NUL byte, which no 8-bit text holds.
-EncodingJudgement judgeEncoding(std::string_view head, bool whole);
-
-// Passes everything on to `report`, and before the first record or warning
-// (or the end) that follows the first bytes' judgement, its warning: the
-// first of the file, since its line 1 yields none of its own.
+// Passes everything on to `report`, and before the file's first record or
+// warning (or its end) the warning that its first bytes call for. By then
+// enough of them are read: the lines before the one of a diagnostic are
+// read with the byte after each, and a line that yields one starts with
+// neither a mark nor a NUL and holds no NUL in column 2.
 class EncodingReport final : public Report {
  public:
   EncodingReport(Report& report, const CheckerPlatform& world) : report_(report), world_(world) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override { report_.begin(file, loadAddress); }
   void record(const RecordExplanation& record, bool afterStop) override {
-    judge(false);
+    judge();
     report_.record(record, afterStop);
   }
   void warning(const Warning& warning) override {
-    judge(false);
+    judge();
     report_.warning(warning);
   }
   void end(const FileVerdict& verdict) override {
-    judge(true);
+    judge();
     report_.end(verdict);
   }
 
  private:
-  // `atEnd`: the check reads no more, so the bytes read are all there are.
-  void judge(bool atEnd);
+  void judge();
 
   Report& report_;
   const CheckerPlatform& world_;
