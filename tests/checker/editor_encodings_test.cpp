@@ -75,6 +75,17 @@ TEST(EditorEncodings, TheLanguageServerPublishesThem) {
   EXPECT_EQ(published[1]["params"]["diagnostics"][0]["code"], "utf-16-text");
 }
 
+TEST(EditorEncodings, TheTextReportTellsThemFirst) {
+  // Before the records and faults of the lines that follow line 1.
+  const CheckerOutcome run =
+      checkWith({"--records", "marked.obj"}, {{"marked.obj", "\xEF\xBB\xBFP400MAINPROGA2\r\nP104A9008DC6\r\nP9\r\n"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.output.starts_with("marked.obj:1:1: warning: " + BOM + " [byte-order-mark]\n"
+                                     "marked.obj:2: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
+                                     "marked.obj:2:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"))
+      << run.output;
+}
+
 TEST(EditorEncodings, SilencedByName) {
   const CheckerOutcome run = checkWith({"--no-warn", "byte-order-mark", "--no-warn=utf-16-text", "marked.obj", "wide.obj"},
                                        {{"marked.obj", marked()}, {"wide.obj", UTF16}});
