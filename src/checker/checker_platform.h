@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -56,10 +58,14 @@ class CheckerPlatform final : public Platform {
   const std::vector<std::string>& loaderOutput() const { return output_; }
   // The code of a failed read of the object file, or 0.
   SystemCode readFailure() const { return readFailure_; }
-  // The object file's first bytes read so far, up to HEADSIZE of them.
-  std::string_view fileHead() const { return {head_.data(), headSize_}; }
+  // Has `heard` called once with the object file's first HEADSIZE bytes, as
+  // soon as a read brings them and before the loader sees them; or with all
+  // of a shorter file, once a read meets its end or at finishFirstBytes().
+  void onFirstBytes(std::function<void(std::string_view)> heard) { firstBytesHeard_ = std::move(heard); }
+  void finishFirstBytes();
 
-  static constexpr std::size_t HEADSIZE = 8;
+  // Enough to tell a byte order mark and the record type after it.
+  static constexpr std::size_t HEADSIZE = 5;
 
  private:
   static constexpr FileHandle OBJECTHANDLE = 3;
@@ -71,6 +77,7 @@ class CheckerPlatform final : public Platform {
   SystemCode readFailure_ = 0;
   std::array<char, HEADSIZE> head_{};
   std::size_t headSize_ = 0;
+  std::function<void(std::string_view)> firstBytesHeard_;
   KeptOutputFiles* kept_;
 };
 

@@ -1,6 +1,7 @@
 #include "checker/object_check.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "checker/checker_platform.h"
@@ -102,10 +103,12 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
     source.file = opened.handle;
   }
 
-  SilencingReport silencing(destination, silenced_);
+  SilencingReport report(destination, silenced_);
   if (kept_ != nullptr) kept_->clear();
   CheckerPlatform world(native_, source, kept_);
-  EncodingReport report(silencing, world);
+  world.onFirstBytes([&report](std::string_view head) {
+    if (const std::optional<Warning> warning = encodingWarning(head)) report.warning(*warning);
+  });
   // The state holds the 64 KB store and the read buffer: too large for the stack.
   const auto state = std::make_unique<LoaderState>(world);
   entries_ = EntryTable{};
@@ -147,6 +150,7 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
     outcome.failure = world.readFailure() != 0 ? world.readFailure() : GENERALFAILURE;
   }
   outcome.verdict = outcome.failure != 0 ? Verdict::UNREADABLE : verdict.verdict;
+  world.finishFirstBytes();
   report.end(verdict);
   if (!source.standardInput) (void)native_.close(source.file);
   return outcome;

@@ -47,10 +47,4 @@ std::optional<Warning> encodingWarning(std::string_view head) {
   return std::nullopt;
 }
 
-void EncodingReport::judge() {
-  if (judged_) return;
-  judged_ = true;
-  if (const std::optional<Warning> warning = encodingWarning(world_.fileHead())) report_.warning(*warning);
-}
-
 }  // namespace halvorn::checker

@@ -6,47 +6,17 @@
 #include <optional>
 #include <string_view>
 
-#include "checker/checker_platform.h"
 #include "checker/explanation.h"
-#include "checker/report.h"
 
 namespace halvorn::checker {
 
 // The warning that `head`, a file's first bytes (or all of it, where it is
 // shorter), calls for, if any. UTF-16 is recognised by its byte order mark
 // (FF FE, FE FF), or by two ASCII characters each beside a NUL byte, which
-// no 8-bit text holds.
+// no 8-bit text holds. Asked as soon as they are read, it comes before
+// every other diagnostic of the file: no line 1 that yields one starts with
+// a mark or a NUL or holds a NUL in column 2, and no later line yields one
+// before the bytes of the lines before it are read.
 std::optional<Warning> encodingWarning(std::string_view head);
-
-// Passes everything on to `report`, and before the file's first record or
-// warning (or its end) the warning that its first bytes call for. By then
-// enough of them are read: the lines before the one of a diagnostic are
-// read with the byte after each, and a line that yields one starts with
-// neither a mark nor a NUL and holds no NUL in column 2.
-class EncodingReport final : public Report {
- public:
-  EncodingReport(Report& report, const CheckerPlatform& world) : report_(report), world_(world) {}
-
-  void begin(std::string_view file, std::int32_t loadAddress) override { report_.begin(file, loadAddress); }
-  void record(const RecordExplanation& record, bool afterStop) override {
-    judge();
-    report_.record(record, afterStop);
-  }
-  void warning(const Warning& warning) override {
-    judge();
-    report_.warning(warning);
-  }
-  void end(const FileVerdict& verdict) override {
-    judge();
-    report_.end(verdict);
-  }
-
- private:
-  void judge();
-
-  Report& report_;
-  const CheckerPlatform& world_;
-  bool judged_ = false;
-};
 
 }  // namespace halvorn::checker

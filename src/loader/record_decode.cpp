@@ -69,14 +69,20 @@ struct Decoding {
     return found;
   }
 
-  // The checksum `found` at `column`, held to the fields' `sum`.
-  void compareChecksum(std::int32_t sum, std::int32_t found, std::int32_t column) const {
+  // The checksum `found` at `column`, held to the fields' `sum`; true when it matches.
+  bool compareChecksum(std::int32_t sum, std::int32_t found, std::int32_t column) const {
     facts.checksumFound = found;
     facts.checksumExpected = checksumFor(sum);
-    if (!checksumPasses(sum, found)) {
-      facts.addFault({FaultKind::CHECKSUMMISMATCH, Field::CHECKSUM, 0, column, column + FIELDWIDTH - 1, found,
-                      facts.checksumExpected});
-    }
+    if (checksumPasses(sum, found)) return true;
+    facts.addFault({FaultKind::CHECKSUMMISMATCH, Field::CHECKSUM, 0, column, column + FIELDWIDTH - 1, found,
+                    facts.checksumExpected});
+    return false;
+  }
+
+  // For a code record whose fields failed: the count that would mend it,
+  // beside the first fault, where a wrong count explains that fault.
+  void nameOtherCount(std::int32_t pc) const {
+    if (countMayBeTheFault(facts.faults[0])) facts.faults[0].otherCount = countThatChecks(state, pc);
   }
 
   void code(std::int32_t pc) const {
@@ -124,10 +130,9 @@ struct Decoding {
         facts.fieldsRead = true;
         const std::int32_t column = codeChecksumColumn(count);
         const std::int32_t found = readChecksum(sum, column, needed);
-        if (found >= 0) compareChecksum(sum, found, column);
-      }
-      if (facts.faultCount > 0 && countMayBeTheFault(facts.faults[0])) {
-        facts.faults[0].otherCount = countThatChecks(state, pc);
+        if (found < 0 || !compareChecksum(sum, found, column)) nameOtherCount(pc);
+      } else {
+        nameOtherCount(pc);
       }
     }
     // Made whatever the fields held, with the PC the record leaves.
