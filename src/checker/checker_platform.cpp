@@ -34,14 +34,6 @@ void CheckerPlatform::exitProcess(int status) {
   std::abort();  // not reached: the compiler does not see through the virtual call
 }
 
-void CheckerPlatform::finishFirstBytes() {
-  if (!firstBytesHeard_) return;
-  // Cleared before the call, so that the handler runs once.
-  const std::function<void(std::string_view)> heard = std::move(firstBytesHeard_);
-  firstBytesHeard_ = nullptr;
-  heard(std::string_view(head_.data(), headSize_));
-}
-
 IoResult CheckerPlatform::read(FileHandle, char* buffer, std::size_t size) {
   const IoResult got =
       source_.standardInput ? native_.readStandardInput(buffer, size) : native_.read(source_.file, buffer, size);
@@ -53,7 +45,12 @@ IoResult CheckerPlatform::read(FileHandle, char* buffer, std::size_t size) {
     const std::size_t taken = std::min(got.count, head_.size() - headSize_);
     std::memcpy(head_.data() + headSize_, buffer, taken);
     headSize_ += taken;
-    if (headSize_ == head_.size() || got.count == 0) finishFirstBytes();
+    if (headSize_ == head_.size() || got.count == 0) {
+      // Cleared before the call, so that the handler runs once.
+      const std::function<void(std::string_view)> heard = std::move(firstBytesHeard_);
+      firstBytesHeard_ = nullptr;
+      heard(std::string_view(head_.data(), headSize_));
+    }
   }
   return got;
 }

@@ -60,9 +60,9 @@ class CheckerPlatform final : public Platform {
   SystemCode readFailure() const { return readFailure_; }
   // Has `heard` called once with the object file's first HEADSIZE bytes, as
   // soon as a read brings them and before the loader sees them; or with all
-  // of a shorter file, once a read meets its end or at finishFirstBytes().
+  // of a shorter file, once a read meets its end. Never where a read fails
+  // first: the bytes that follow are unknown.
   void onFirstBytes(std::function<void(std::string_view)> heard) { firstBytesHeard_ = std::move(heard); }
-  void finishFirstBytes();
 
   // Enough to tell a byte order mark and the record type after it.
   static constexpr std::size_t HEADSIZE = 5;

@@ -150,7 +150,6 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
     outcome.failure = world.readFailure() != 0 ? world.readFailure() : GENERALFAILURE;
   }
   outcome.verdict = outcome.failure != 0 ? Verdict::UNREADABLE : verdict.verdict;
-  world.finishFirstBytes();
   report.end(verdict);
   if (!source.standardInput) (void)native_.close(source.file);
   return outcome;

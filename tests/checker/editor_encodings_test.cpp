@@ -86,6 +86,18 @@ TEST(EditorEncodings, TheTextReportTellsThemFirst) {
       << run.output;
 }
 
+TEST(EditorEncodings, NotClaimedOfBytesThatCouldNotBeRead) {
+  // The mark read, the record after it not: which record is lost is unknown.
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "marked.obj"};
+  platform.files["marked.obj"] = marked();
+  platform.readBlockSize = 3;
+  platform.failures = {{Call::Read, 1, 5}};
+  EXPECT_EQ(checker::runChecker(platform), 2);
+  EXPECT_EQ(platform.standardOutput, "");
+  EXPECT_EQ(platform.standardError, "halvornobjcheck: marked.obj: Access denied\n");
+}
+
 TEST(EditorEncodings, SilencedByName) {
   const CheckerOutcome run = checkWith({"--no-warn", "byte-order-mark", "--no-warn=utf-16-text", "marked.obj", "wide.obj"},
                                        {{"marked.obj", marked()}, {"wide.obj", UTF16}});
