@@ -326,7 +326,6 @@ std::int32_t warningEndColumn(const Warning& warning) {
     case WarningKind::BLANKSBEFORETYPE: return warning.column + 1;  // the mark and the type
     case WarningKind::UNKNOWNTYPE:
     case WarningKind::TEXTAFTERCTRLZ: return warning.column;
-    case WarningKind::BYTEORDERMARK: return warning.column + 2;  // the mark's three bytes
     case WarningKind::TEXTAFTERRECORD: return static_cast<std::int32_t>(warning.column + warning.value - 1);
     default: return 0;
   }

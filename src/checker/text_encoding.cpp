@@ -35,7 +35,8 @@ std::optional<Warning> encodingWarning(std::string_view head) {
     // The record that the loader would have read without the mark.
     const std::string_view after = head.substr(UTF8MARK.size());
     const bool record = after.size() >= 2 && after[0] == RECORDMARK && isRecordType(after[1]);
-    return Warning{WarningKind::BYTEORDERMARK, 1, 1, record ? after[1] : 0};
+    // Of the whole line, which is what is lost: the mark itself shows in no editor.
+    return Warning{WarningKind::BYTEORDERMARK, 1, 0, record ? after[1] : 0};
   }
   if (head.starts_with(LITTLEENDIANMARK) || head.starts_with(BIGENDIANMARK)) {
     return utf16Warning(head.starts_with(BIGENDIANMARK), true);

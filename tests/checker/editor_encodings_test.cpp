@@ -33,13 +33,13 @@ TEST(EditorEncodings, TheJsonReportsWarningsAndDiagnostics) {
   const std::size_t lineEnd = run.output.find('\n');
   const Json marked = Json::parse(run.output.substr(0, lineEnd));
   const Json wide = Json::parse(run.output.substr(lineEnd + 1));
-  EXPECT_EQ(marked["warnings"][0], Json({{"line", 1}, {"column", 1}, {"text", BOM}}));
-  // The mark's three bytes.
-  EXPECT_EQ(marked["diagnostics"][0], Json({{"line", 1}, {"column", 1}, {"end_column", 3}, {"severity", "warning"},
-                                            {"code", "byte-order-mark"}, {"message", BOM}, {"after_stop", false}}));
+  EXPECT_EQ(marked["warnings"][0], Json({{"line", 1}, {"column", nullptr}, {"text", BOM}}));
+  // Both of the whole line: the mark shows in no editor.
+  EXPECT_EQ(marked["diagnostics"][0], Json({{"line", 1}, {"column", nullptr}, {"end_column", nullptr},
+                                            {"severity", "warning"}, {"code", "byte-order-mark"}, {"message", BOM},
+                                            {"after_stop", false}}));
   EXPECT_EQ(marked["diagnostics"].size(), 1u);
   EXPECT_EQ(marked["entries"], Json::array()) << "entry 0 stood on the line passed over";
-  // The whole file, so no column.
   EXPECT_EQ(wide["diagnostics"][0], Json({{"line", 1}, {"column", nullptr}, {"end_column", nullptr},
                                           {"severity", "warning"}, {"code", "utf-16-text"}, {"message", WIDE},
                                           {"after_stop", false}}));
@@ -55,8 +55,7 @@ TEST(EditorEncodings, TheSarifLogsResults) {
   EXPECT_EQ(results[0]["ruleId"], "byte-order-mark");
   EXPECT_EQ(results[0]["level"], "warning");
   EXPECT_EQ(results[0]["message"]["text"], BOM);
-  EXPECT_EQ(results[0]["locations"][0]["physicalLocation"]["region"]["startLine"], 1);
-  EXPECT_EQ(results[0]["locations"][0]["physicalLocation"]["region"]["startColumn"], 1);
+  EXPECT_EQ(results[0]["locations"][0]["physicalLocation"]["region"], Json({{"startLine", 1}}));
   EXPECT_EQ(results[1]["ruleId"], "utf-16-text");
   EXPECT_EQ(results[1]["locations"][0]["physicalLocation"]["region"], Json({{"startLine", 1}}));
 }
@@ -70,8 +69,8 @@ TEST(EditorEncodings, TheLanguageServerPublishesThem) {
   ASSERT_EQ(marked.size(), 1u);
   EXPECT_EQ(marked[0]["code"], "byte-order-mark");
   EXPECT_EQ(marked[0]["message"], BOM);
-  // The mark is one UTF-16 unit, U+FEFF.
-  EXPECT_EQ(marked[0]["range"], Json::parse(R"({"start":{"line":0,"character":0},"end":{"line":0,"character":1}})"));
+  EXPECT_EQ(marked[0]["range"]["start"], Json::parse(R"({"line":0,"character":0})"));
+  EXPECT_NE(marked[0]["range"]["end"], marked[0]["range"]["start"]) << "the whole line";
   EXPECT_EQ(published[1]["params"]["diagnostics"][0]["code"], "utf-16-text");
 }
 
@@ -80,7 +79,7 @@ TEST(EditorEncodings, TheTextReportTellsThemFirst) {
   const CheckerOutcome run =
       checkWith({"--records", "marked.obj"}, {{"marked.obj", "\xEF\xBB\xBFP400MAINPROGA2\r\nP104A9008DC6\r\nP9\r\n"}});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.output.starts_with("marked.obj:1:1: warning: " + BOM + " [byte-order-mark]\n"
+  EXPECT_TRUE(run.output.starts_with("marked.obj:1: warning: " + BOM + " [byte-order-mark]\n"
                                      "marked.obj:2: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                                      "marked.obj:2:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"))
       << run.output;

@@ -116,13 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Text as Windows editors save it: the mark and the record it hides,
         // and UTF-16 of either order, with a mark or without.
         WarningCase{"ByteOrderMark", "\xEF\xBB\xBF" + EXAMPLE,
-                    "prog.obj:1:1: warning: a UTF-8 byte order mark starts line 1: the loader passes over the line and "
+                    "prog.obj:1: warning: a UTF-8 byte order mark starts line 1: the loader passes over the line and "
                     "so loses its P4 record; save the file without the mark [byte-order-mark]\n"},
         WarningCase{"ByteOrderMarkBeforeNoRecord", "\xEF\xBB\xBF\r\n" + CODE + "\r\nP9\r\n",
-                    "prog.obj:1:1: warning: a UTF-8 byte order mark starts line 1: the loader passes over the line (no "
+                    "prog.obj:1: warning: a UTF-8 byte order mark starts line 1: the loader passes over the line (no "
                     "record follows the mark); save the file without the mark [byte-order-mark]\n"},
         WarningCase{"ByteOrderMarkAndAMarkAlone", "\xEF\xBB\xBFP",
-                    "prog.obj:1:1: warning: a UTF-8 byte order mark starts line 1: the loader passes over the line (no "
+                    "prog.obj:1: warning: a UTF-8 byte order mark starts line 1: the loader passes over the line (no "
                     "record follows the mark); save the file without the mark [byte-order-mark]\n"
                     "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
         WarningCase{"Utf16LittleEndian", utf16(EXAMPLE, false),

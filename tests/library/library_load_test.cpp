@@ -66,7 +66,7 @@ TEST(LibraryLoad, TextThatWindowsEditorsWriteIsWarnedOf) {
   ASSERT_EQ(marked.diagnostics.size(), 1u);
   EXPECT_EQ(marked.diagnostics[0].code, "byte-order-mark");
   EXPECT_EQ(marked.diagnostics[0].severity, Severity::WARNING);
-  EXPECT_EQ(marked.diagnostics[0].endColumn, 3);
+  EXPECT_EQ(marked.diagnostics[0].column, std::nullopt);
   const LoadResult wide = load(std::string("\xFF\xFEP\0" "9\0", 6));
   ASSERT_FALSE(wide.diagnostics.empty());
   EXPECT_EQ(wide.diagnostics[0].code, "utf-16-text");
