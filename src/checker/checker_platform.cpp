@@ -1,6 +1,8 @@
 #include "checker/checker_platform.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace halvorn::checker {
 
@@ -35,7 +37,21 @@ void CheckerPlatform::exitProcess(int status) {
 IoResult CheckerPlatform::read(FileHandle, char* buffer, std::size_t size) {
   const IoResult got =
       source_.standardInput ? native_.readStandardInput(buffer, size) : native_.read(source_.file, buffer, size);
-  if (got.code != 0) readFailure_ = got.code;
+  if (got.code != 0) {
+    readFailure_ = got.code;
+    return got;
+  }
+  if (firstBytesHeard_) {
+    const std::size_t taken = std::min(got.count, head_.size() - headSize_);
+    std::memcpy(head_.data() + headSize_, buffer, taken);
+    headSize_ += taken;
+    if (headSize_ == head_.size() || got.count == 0) {
+      // Cleared before the call, so that the handler runs once.
+      const std::function<void(std::string_view)> heard = std::move(firstBytesHeard_);
+      firstBytesHeard_ = nullptr;
+      heard(std::string_view(head_.data(), headSize_));
+    }
+  }
   return got;
 }
 

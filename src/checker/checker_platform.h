@@ -4,9 +4,13 @@
 // nothing. The file's name and load address are given to the run itself.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -54,6 +58,14 @@ class CheckerPlatform final : public Platform {
   const std::vector<std::string>& loaderOutput() const { return output_; }
   // The code of a failed read of the object file, or 0.
   SystemCode readFailure() const { return readFailure_; }
+  // Has `heard` called once with the object file's first HEADSIZE bytes, as
+  // soon as a read brings them and before the loader sees them; or with all
+  // of a shorter file, once a read meets its end. Never where a read fails
+  // first: the bytes that follow are unknown.
+  void onFirstBytes(std::function<void(std::string_view)> heard) { firstBytesHeard_ = std::move(heard); }
+
+  // Enough to tell a byte order mark and the record type after it.
+  static constexpr std::size_t HEADSIZE = 5;
 
  private:
   static constexpr FileHandle OBJECTHANDLE = 3;
@@ -63,6 +75,9 @@ class CheckerPlatform final : public Platform {
   ObjectSource source_;
   std::vector<std::string> output_;
   SystemCode readFailure_ = 0;
+  std::array<char, HEADSIZE> head_{};
+  std::size_t headSize_ = 0;
+  std::function<void(std::string_view)> firstBytesHeard_;
   KeptOutputFiles* kept_;
 };
 

@@ -47,6 +47,8 @@ Code codeOf(const Warning& warning) {
     case WarningKind::PROCEDURETWICE: return Code::PROCEDURETWICE;
     case WarningKind::FIXUPPASTIMAGE: return Code::FIXUPPASTIMAGE;
     case WarningKind::NOENDRECORD: return Code::NOENDRECORD;
+    case WarningKind::BYTEORDERMARK: return Code::BYTEORDERMARK;
+    case WarningKind::UTF16TEXT: return Code::UTF16TEXT;
     case WarningKind::STOREEXHAUSTEDLATER: return Code::STOREEXHAUSTEDLATER;
     case WarningKind::MOREWARNINGS: return Code::MOREDIAGNOSTICS;
   }

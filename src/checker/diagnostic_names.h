@@ -35,6 +35,8 @@ enum class Code : std::uint8_t {
   PROCEDURETWICE,
   FIXUPPASTIMAGE,
   NOENDRECORD,
+  BYTEORDERMARK,
+  UTF16TEXT,
   STOREEXHAUSTEDLATER,
   MOREDIAGNOSTICS,
   LOADERPRINTS,
@@ -47,7 +49,7 @@ struct DiagnosticName {
   std::string_view description;  // one line, as the manual page gives it; SARIF's rule text
 };
 
-inline constexpr std::array<DiagnosticName, 21> DIAGNOSTICNAMES = {{
+inline constexpr std::array<DiagnosticName, 23> DIAGNOSTICNAMES = {{
     {Code::CHECKSUMMISMATCH, "checksum-mismatch", Severity::ERROR,
      "The checksum field does not match the one the fields give."},
     {Code::NOTHEX, "not-hex", Severity::ERROR,
@@ -84,6 +86,10 @@ inline constexpr std::array<DiagnosticName, 21> DIAGNOSTICNAMES = {{
      "A fix-up beyond the end of the image file: the patch is not in it."},
     {Code::NOENDRECORD, "no-end-record", Severity::WARNING,
      "The object file ends without an end record."},
+    {Code::BYTEORDERMARK, "byte-order-mark", Severity::WARNING,
+     "A UTF-8 byte order mark at the start of the file: the loader passes over line 1."},
+    {Code::UTF16TEXT, "utf-16-text", Severity::WARNING,
+     "UTF-16 text, in which the loader finds no record."},
     {Code::STOREEXHAUSTEDLATER, "store-exhausted-later", Severity::NOTE,
      "How many later code records would not fit the store either."},
     {Code::MOREDIAGNOSTICS, "more-diagnostics", Severity::NOTE,

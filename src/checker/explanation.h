@@ -31,6 +31,8 @@ enum class WarningKind : std::uint8_t {
   PROCEDURETWICE,     // procedure `value` already set on line `extra`
   FIXUPPASTIMAGE,     // a fix-up at `value` past the image's last position `extra`; `count` such records
   NOENDRECORD,        // the file ends without `P9`
+  BYTEORDERMARK,      // a UTF-8 byte order mark before line 1: `value` the type of the record after it, or 0
+  UTF16TEXT,          // UTF-16 text: `value` 1 where big-endian, `extra` 1 where it starts with a byte order mark
   STOREEXHAUSTEDLATER,  // `value` later code records, up to line `extra`, would not fit the store either
   MOREWARNINGS,       // `value` further warnings, from this line on, not listed
 };

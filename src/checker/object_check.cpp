@@ -1,10 +1,12 @@
 #include "checker/object_check.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "checker/checker_platform.h"
 #include "checker/line_explainer.h"
+#include "checker/text_encoding.h"
 #include "loader/record_layout.h"
 #include "platform/system_codes.h"
 #include "run/program_run.h"
@@ -105,6 +107,9 @@ CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddr
   SilencingReport report(destination, silenced_);
   if (kept_ != nullptr) kept_->clear();
   CheckerPlatform world(native_, source, kept_);
+  world.onFirstBytes([&report](std::string_view head) {
+    if (const std::optional<Warning> warning = encodingWarning(head)) report.warning(*warning);
+  });
   // The state holds the 64 KB store and the read buffer: too large for the stack.
   const auto state = std::make_unique<LoaderState>(world);
   entries_ = EntryTable{};

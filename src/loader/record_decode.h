@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "loader/count_that_checks.h"
 #include "loader/record_layout.h"
 #include "state/loader_state.h"
 
@@ -38,6 +39,10 @@ struct Fault {
   std::int32_t endColumn = 0;   // the last column of the field at fault; 0 with `column`
   std::int64_t value = 0;
   std::int64_t limit = 0;
+  // A code record's fault that another count would mend: a checksum that
+  // does not match, a line that ends too soon or a field that does not go
+  // on (a blank, say, not a mistyped digit).
+  CountThatChecks otherCount{};
 };
 
 // True for the one fault that the loader reports as "Store exhausted";
