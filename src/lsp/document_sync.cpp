@@ -67,9 +67,7 @@ void LanguageServer::didClose(const Json* params) {
     return tellClient(LOGMESSAGE, passedOver("textDocument/didClose", "no document open of that uri"));
   }
   // The editor forgets what was said of a closed document.
-  diagnostics_.clear();
-  lines_.index({});
-  makePublishDiagnostics(out_, *uri, std::nullopt, diagnostics_, lines_, encoding_);
+  makePublishDiagnostics(out_, *uri, std::nullopt, {}, LineIndex(), encoding_);
   writer_.write(out_);
 }
 
@@ -77,10 +75,10 @@ void LanguageServer::didChangeConfiguration(const Json* params) {
   if (const Json* settings = member(params, "settings")) applySettings(*settings);
 }
 
-void LanguageServer::publish(std::string_view uri, const Document& document) {
-  checker_.check(document.text, loadAddress_, diagnostics_);
-  lines_.index(document.text);
-  makePublishDiagnostics(out_, uri, document.version, diagnostics_, lines_, encoding_);
+void LanguageServer::publish(std::string_view uri, Document& document) {
+  checker_.check(document.text, loadAddress_, diagnostics_, document.records);
+  document.lines.index(document.text);
+  makePublishDiagnostics(out_, uri, document.version, diagnostics_, document.lines, encoding_);
   writer_.write(out_);
 }
 

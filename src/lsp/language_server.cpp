@@ -132,7 +132,7 @@ void LanguageServer::applySettings(const Json& settings) {
   if (setting.state != LoadAddressSetting::State::SET || setting.value == loadAddress_) return;
   loadAddress_ = setting.value;
   // Documents are open only once initialize was answered.
-  for (const auto& [uri, document] : documents_.all()) publish(uri, document);
+  for (auto& [uri, document] : documents_.all()) publish(uri, document);
 }
 
 void LanguageServer::answer(std::string_view id, std::string_view result) {

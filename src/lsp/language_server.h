@@ -57,7 +57,9 @@ class LanguageServer {
   void didChange(const nlohmann::json* params);
   void didClose(const nlohmann::json* params);
   void didChangeConfiguration(const nlohmann::json* params);
-  void publish(std::string_view uri, const Document& document);
+  // Checks `document` once, keeps what its requests read, and publishes its
+  // diagnostics.
+  void publish(std::string_view uri, Document& document);
 
   // The requests on a document (language_features.cpp).
   void hover(const IncomingMessage& message);
@@ -66,8 +68,13 @@ class LanguageServer {
   // The open document the request names into `document`, null when none
   // is open of its uri; false, the request answered, when it names none.
   bool findRequested(const IncomingMessage& message, const Document*& document);
-  // The edit that gives `kept` the checksum its fields give.
-  void appendChecksumEdit(std::string& out, const KeptRecord& kept);
+  // The quick fix that gives `record` the checksum its fields give.
+  void appendQuickFix(std::string& out, const Document& document, const PackedRecord& record);
+  // The action that gives every record of `document` the checksum its fields
+  // give: one edit of the whole text, however many records it mends.
+  void appendFixAll(std::string& out, const Document& document);
+  // The symbol of a procedure entry or end record.
+  void appendSymbol(std::string& out, const Document& document, const PackedRecord& record);
 
   MessageWriter& writer_;
   DocumentChecker& checker_;
@@ -81,10 +88,7 @@ class LanguageServer {
   nlohmann::json message_;
   std::string out_;
   std::vector<Diagnostic> diagnostics_;
-  LineIndex lines_;
-  DocumentRecords records_;
   std::string requestedUri_;
-  std::string result_;
   std::string text_;
 };
 
