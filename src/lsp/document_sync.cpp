@@ -32,7 +32,7 @@ void LanguageServer::didOpen(const Json* params) {
     return tellClient(LOGMESSAGE, passedOver("textDocument/didOpen", "no textDocument with a uri and a text"));
   }
   Document& document = documents_.open(*uri);
-  document.text = *text;
+  document.text = taken(*text);
   document.version = integerMember(item, "version").value_or(0);
   publish(*uri, document);
 }
@@ -56,9 +56,14 @@ void LanguageServer::didChange(const Json* params) {
     }
   }
   if (text == nullptr) return;  // no change at all
-  document->text = *text;
+  document->text = taken(*text);
   document->version = integerMember(item, "version").value_or(document->version);
   publish(*uri, *document);
+}
+
+std::string LanguageServer::taken(const std::string& text) {
+  // Not const: a string of message_, which the handler does not read again.
+  return std::move(const_cast<std::string&>(text));
 }
 
 void LanguageServer::didClose(const Json* params) {

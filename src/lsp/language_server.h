@@ -53,6 +53,9 @@ class LanguageServer {
   void applySettings(const nlohmann::json& settings);
 
   // Document synchronisation (document_sync.cpp).
+  // `text`, a string of the message being handled, moved out of it: the
+  // message is the server's own, and read no more once its text is taken.
+  static std::string taken(const std::string& text);
   void didOpen(const nlohmann::json* params);
   void didChange(const nlohmann::json* params);
   void didClose(const nlohmann::json* params);
@@ -84,8 +87,9 @@ class LanguageServer {
   const std::int32_t startAddress_;
   std::int32_t loadAddress_;
   DocumentStore documents_;
-  // Kept from message to message.
+  // The message being handled.
   nlohmann::json message_;
+  // Kept from message to message.
   std::string out_;
   std::vector<Diagnostic> diagnostics_;
   std::string requestedUri_;
