@@ -219,9 +219,16 @@ TEST(LanguageServerKeptCheck, EveryListStopsAtTheCap) {
   std::string wrong;
   for (std::size_t i = 0; i < LIMIT + 5; ++i) wrong += "P104A9008DC6\n";
   wrong += "P9\n";
-  const int lines = static_cast<int>(LIMIT) + 6;
+  constexpr int lines = static_cast<int>(LIMIT) + 6;
+  const std::string onWrong = R"({"textDocument":{"uri":"file:///wrong.obj"})";
+  const auto actions = [&onWrong](int id, std::string_view only) {
+    return request(std::to_string(id), "textDocument/codeAction",
+                   onWrong + R"(,"range":{"start":{"line":0,"character":0},"end":{"line":)" + std::to_string(lines) +
+                       R"(,"character":0}},"context":{"diagnostics":[],"only":)" + std::string(only) + "}}");
+  };
   const Session session = runSession(initialized() + opened(Json(entries).dump()) + symbols(1) +
-                                     opened(Json(wrong).dump(), "file:///wrong.obj") + shutDown());
+                                     opened(Json(wrong).dump(), "file:///wrong.obj") + actions(2, R"(["quickfix"])") +
+                                     actions(3, R"(["quickfix","source.fixAll"])") + shutDown());
   const Json listed = resultOf(session, 1);
   ASSERT_EQ(listed.size(), LIMIT + 1);
   EXPECT_EQ(listed[LIMIT - 1]["name"], "SUB");
@@ -235,17 +242,8 @@ TEST(LanguageServerKeptCheck, EveryListStopsAtTheCap) {
   ASSERT_EQ(diagnostics.size(), LIMIT + 1);
   EXPECT_EQ(diagnostics[LIMIT]["code"], "more-diagnostics");
 
-  const std::string onWrong = R"({"textDocument":{"uri":"file:///wrong.obj"})";
-  const auto actions = [&onWrong, lines](int id, std::string_view only) {
-    return request(std::to_string(id), "textDocument/codeAction",
-                   onWrong + R"(,"range":{"start":{"line":0,"character":0},"end":{"line":)" + std::to_string(lines) +
-                       R"(,"character":0}},"context":{"diagnostics":[],"only":)" + std::string(only) + "}}");
-  };
-  const Session fixes = runSession(initialized() + opened(Json(wrong).dump(), "file:///wrong.obj") +
-                                   actions(1, R"(["quickfix"])") + actions(2, R"(["quickfix","source.fixAll"])") +
-                                   shutDown());
-  EXPECT_EQ(resultOf(fixes, 1).size(), LIMIT);
-  const Json both = resultOf(fixes, 2);
+  EXPECT_EQ(resultOf(session, 2).size(), LIMIT);
+  const Json both = resultOf(session, 3);
   ASSERT_EQ(both.size(), LIMIT + 1);
   // Past the cap the one edit of the whole text still mends every record.
   const Json& fixAll = both[LIMIT];
