@@ -162,7 +162,8 @@ void LanguageServer::appendFixAll(std::string& out, const Document& document) {
   for (const PackedRecord& record : document.records.all()) {
     if (record.mismatchColumn == 0) continue;
     const std::string_view line = document.lines.line(record.line);
-    if (record.mismatchEndColumn > line.size()) continue;  // the check's line is always the index's
+    // The check and the index cut lines alike; the bound keeps the write in the text.
+    if (record.mismatchEndColumn > line.size()) continue;
     const auto at = static_cast<std::size_t>(line.data() - document.text.data()) + record.mismatchColumn - 1;
     const std::string digits = hexByte(record.checksumExpected);
     text_.replace(at, digits.size(), digits);
