@@ -31,6 +31,8 @@ struct PackedRecord {
   bool fieldsRead = false;
   bool afterStop = false;
 };
+// Kept for every record of every open document.
+static_assert(sizeof(PackedRecord) <= 28);
 
 class DocumentRecords final : public checker::Report {
  public:
