@@ -257,8 +257,8 @@ TEST(LanguageServerCodeActions, FixAllOfExactlyOneMismatch) {
 }
 
 TEST(LanguageServerCodeActions, FixAllInTheAgreedUnitsToTheTextsEnd) {
-  // The whole text's end lies after a last line of a two-byte and a
-  // four-byte character: two UTF-16 units and one, or six UTF-8 ones.
+  // The whole text ends with a line of "; ", a two-byte and a four-byte
+  // character: 2 + 1 + 2 UTF-16 units, 2 + 2 + 4 UTF-8 ones.
   const std::string text = "P104A9008DC6\r\nP9\r\n; \xC3\xA9\xF0\x9F\x98\x80";
   const struct {
     const char* offered;
