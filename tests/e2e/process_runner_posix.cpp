@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace halvorn::testing {
 
@@ -48,8 +48,8 @@ class ScratchFile {
   std::filesystem::path path_;
 };
 
-// Writes all of `bytes` to `fd`; false when the reader has gone.
-bool writeAll(int fd, std::string_view bytes) {
+// Writes `bytes` to `fd`, all of them or up to the reader's end.
+void writeAll(int fd, std::string_view bytes) {
   // A reader that ends early is a finding, not the test's death.
   struct sigaction ignore {};
   struct sigaction before {};
@@ -61,7 +61,6 @@ bool writeAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   ::sigaction(SIGPIPE, &before, nullptr);
-  return bytes.empty();
 }
 
 // The child's wait status, or nothing once `deadline` has passed.
@@ -145,7 +144,7 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
   ProcessResult result;
   if (options.inputThroughPipe) {
     ::close(inputPipe[0]);
-    (void)writeAll(inputPipe[1], options.input);
+    writeAll(inputPipe[1], options.input);
     if (!options.inputStaysOpen) ::close(inputPipe[1]);
     const std::optional<int> ended =
         waitUntil(child, std::chrono::steady_clock::now() + std::chrono::seconds(options.deadlineSeconds));
