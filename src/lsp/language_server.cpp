@@ -17,6 +17,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int WARNINGTYPE = 2;  // window/logMessage and window/showMessage: a warning
+// The most an answer's buffer keeps from one message to the next.
+constexpr std::size_t KEPTCAPACITY = std::size_t{1} << 20;
 
 // UTF-8 where the client offers it: the checker's columns are its bytes.
 PositionEncoding agreedEncoding(const Json* capabilities) {
@@ -41,11 +43,15 @@ void LanguageServer::receive(std::string_view body) {
   }
   const IncomingMessage incoming = classify(message_);
   switch (incoming.kind) {
-    case MessageKind::INVALID: return fail(incoming.id, ErrorCode::INVALIDREQUEST, incoming.fault);
-    case MessageKind::RESPONSE: return;
-    case MessageKind::REQUEST: return request(incoming);
-    case MessageKind::NOTIFICATION: return notification(incoming);
+    case MessageKind::INVALID: fail(incoming.id, ErrorCode::INVALIDREQUEST, incoming.fault); break;
+    case MessageKind::RESPONSE: break;
+    case MessageKind::REQUEST: request(incoming); break;
+    case MessageKind::NOTIFICATION: notification(incoming); break;
   }
+  // A document's text in the message, or a whole one in the answer, is not
+  // held until the next message.
+  message_ = nullptr;
+  if (out_.capacity() > KEPTCAPACITY) std::string().swap(out_);
 }
 
 void LanguageServer::receiveBroken(Frame frame) {
@@ -132,7 +138,7 @@ void LanguageServer::applySettings(const Json& settings) {
   if (setting.state != LoadAddressSetting::State::SET || setting.value == loadAddress_) return;
   loadAddress_ = setting.value;
   // Documents are open only once initialize was answered.
-  for (const auto& [uri, document] : documents_.all()) publish(uri, document);
+  for (auto& [uri, document] : documents_.all()) publish(uri, document);
 }
 
 void LanguageServer::answer(std::string_view id, std::string_view result) {
