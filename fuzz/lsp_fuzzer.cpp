@@ -1,6 +1,8 @@
 // The language server on arbitrary client bytes: it must end (at exit or
 // the input's end) with status 0 or 1, and every message it writes must be
-// framed right and be valid UTF-8 JSON.
+// framed right and be valid UTF-8 JSON, every list in it (diagnostics,
+// symbols, code actions) within the checker's cap, and every fix of all
+// checksums one edit.
 // Input: one byte that sets the size of the server's read blocks, then
 // what the client sends.
 #include <cstddef>
@@ -11,15 +13,36 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checker/list_cap.h"
 #include "lsp/language_server_run.h"
 #include "lsp/message_reader.h"
 #include "platform/fake_platform.h"
 
 namespace {
 
+using Json = nlohmann::json;
+
 [[noreturn]] void finding(const char* what, const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
   std::abort();
+}
+
+// The cap on every list, the one that counts the rest included.
+void checkLists(const Json& message, const std::string& body) {
+  constexpr std::size_t MOST = halvorn::checker::ListCap::limit + 1;
+  const Json* list = nullptr;
+  if (message.value("method", "") == "textDocument/publishDiagnostics") {
+    list = &message["params"]["diagnostics"];
+  } else if (message.contains("result") && message["result"].is_array()) {
+    list = &message["result"];
+  }
+  if (list == nullptr) return;
+  if (list->size() > MOST) finding("a list past the cap", body.substr(0, 200));
+  for (const Json& item : *list) {
+    if (!item.is_object() || item.value("kind", Json()) != "source.fixAll") continue;
+    const Json& changes = item["edit"]["changes"];
+    if (changes.size() != 1 || changes.begin()->size() != 1) finding("a fix of every checksum in more than one edit", body);
+  }
 }
 
 }  // namespace
@@ -38,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string body;
   halvorn::lsp::Frame frame;
   while ((frame = reader.next(body)) == halvorn::lsp::Frame::message) {
-    if (!nlohmann::json::accept(body)) finding("a message that is not JSON", body);
+    const Json message = Json::parse(body, nullptr, false);
+    if (message.is_discarded()) finding("a message that is not JSON", body);
+    checkLists(message, body);
   }
   if (frame != halvorn::lsp::Frame::end) finding("output framed wrong", client.standardOutput);
   return 0;

@@ -10,6 +10,7 @@
 #include "checker/object_check.h"
 #include "checker/sarif_report.h"
 #include "checker/text_report.h"
+#include "platform/system_codes.h"
 #include "run/failure_report.h"
 
 namespace halvorn::checker {
@@ -91,6 +92,11 @@ std::string systemReason(Platform& platform, SystemCode code) {
   }
   return reason;
 }
+
+// True for a write refused because nobody reads the pipe any more (as when
+// piped into `head`): the reader has what it wanted, so the checker ends
+// quietly, as other tools of the command line do.
+bool readerHasGone(SystemCode code) { return code == brokenPipe || code == pipeBeingClosed; }
 
 constexpr std::string_view noExactName = "its name cannot be written in the ANSI code page";
 
@@ -176,6 +182,7 @@ int checkFiles(Platform& platform, const CheckerOptions& options) {
     out.flush();
     return status;
   } catch (const OutputFailure& failure) {
+    if (readerHasGone(failure.code)) return exitTrouble;
     tell(platform, std::string(programName) + ": standard output: " + systemReason(platform, failure.code) + "\n");
     return exitTrouble;
   }

@@ -8,8 +8,7 @@ namespace halvorn::checker {
 
 void DiagnosticList::clear() {
   kept_.clear();
-  leftOut_ = 0;
-  firstLineLeftOut_ = 0;
+  cap_ = {};
 }
 
 void DiagnosticList::add(const RecordExplanation& record, bool afterStop) {
@@ -19,11 +18,7 @@ void DiagnosticList::add(const RecordExplanation& record, bool afterStop) {
 void DiagnosticList::add(const Warning& warning) { keep({warning.line, warning.afterStop, false, {}, warning}); }
 
 void DiagnosticList::keep(const Kept& kept) {
-  if (kept_.size() < limit) {
-    kept_.push_back(kept);
-  } else if (leftOut_++ == 0) {
-    firstLineLeftOut_ = kept.line;
-  }
+  if (cap_.admits(kept.line)) kept_.push_back(kept);
 }
 
 void DiagnosticList::sort() {

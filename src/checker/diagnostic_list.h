@@ -1,7 +1,8 @@
 // One file's errors, warnings and notes as one list in line order: what the
 // JSON report's "diagnostics", the language server and every other face
-// that lists them take over unchanged. At most `limit` are kept, and one note
-// counts the rest, so that memory stays bounded whatever the file holds.
+// that lists them take over unchanged. At most LIMIT are kept, and one note
+// counts the rest (checker/list_cap.h), so that memory stays bounded whatever
+// the file holds.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 
 #include "checker/diagnostic_names.h"
 #include "checker/explanation.h"
+#include "checker/list_cap.h"
 
 namespace halvorn::checker {
 
@@ -30,7 +32,7 @@ struct Diagnostic {
 
 class DiagnosticList {
  public:
-  static constexpr std::size_t limit = 10000;
+  static constexpr std::size_t limit = ListCap::limit;
 
   DiagnosticList() { kept_.reserve(limit); }  // once: the capacity stays from file to file
 
@@ -58,8 +60,7 @@ class DiagnosticList {
   Diagnostic word(const Kept& kept);
 
   std::vector<Kept> kept_;
-  std::int64_t leftOut_ = 0;
-  std::int32_t firstLineLeftOut_ = 0;
+  ListCap cap_;
   std::string message_;
 };
 
@@ -67,8 +68,8 @@ template <class Visit>
 void DiagnosticList::forEach(Visit&& visit) {
   sort();
   for (const Kept& kept : kept_) visit(word(kept));
-  if (leftOut_ > 0) {
-    const Warning more{WarningKind::moreWarnings, firstLineLeftOut_, 0, leftOut_};
+  if (cap_.leftOut() > 0) {
+    const Warning more{WarningKind::moreWarnings, cap_.firstLineLeftOut(), 0, cap_.leftOut()};
     visit(word({more.line, false, false, {}, more}));
   }
 }

@@ -47,6 +47,8 @@ Code codeOf(const Warning& warning) {
     case WarningKind::procedureTwice: return Code::procedureTwice;
     case WarningKind::fixupPastImage: return Code::fixupPastImage;
     case WarningKind::noEndRecord: return Code::noEndRecord;
+    case WarningKind::byteOrderMark: return Code::byteOrderMark;
+    case WarningKind::utf16Text: return Code::utf16Text;
     case WarningKind::storeExhaustedLater: return Code::storeExhaustedLater;
     case WarningKind::moreWarnings: return Code::moreDiagnostics;
   }

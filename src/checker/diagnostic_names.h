@@ -35,6 +35,8 @@ enum class Code : std::uint8_t {
   procedureTwice,
   fixupPastImage,
   noEndRecord,
+  byteOrderMark,
+  utf16Text,
   storeExhaustedLater,
   moreDiagnostics,
   loaderPrints,
@@ -47,7 +49,7 @@ struct DiagnosticName {
   std::string_view description;  // one line, as the manual page gives it; SARIF's rule text
 };
 
-inline constexpr std::array<DiagnosticName, 21> diagnosticNames = {{
+inline constexpr std::array<DiagnosticName, 23> diagnosticNames = {{
     {Code::checksumMismatch, "checksum-mismatch", Severity::error,
      "The checksum field does not match the one the fields give."},
     {Code::notHex, "not-hex", Severity::error,
@@ -84,6 +86,10 @@ inline constexpr std::array<DiagnosticName, 21> diagnosticNames = {{
      "A fix-up beyond the end of the image file: the patch is not in it."},
     {Code::noEndRecord, "no-end-record", Severity::warning,
      "The object file ends without an end record."},
+    {Code::byteOrderMark, "byte-order-mark", Severity::warning,
+     "A UTF-8 byte order mark at the start of the file: the loader passes over line 1."},
+    {Code::utf16Text, "utf-16-text", Severity::warning,
+     "UTF-16 text, in which the loader finds no record."},
     {Code::storeExhaustedLater, "store-exhausted-later", Severity::note,
      "How many later code records would not fit the store either."},
     {Code::moreDiagnostics, "more-diagnostics", Severity::note,

@@ -32,6 +32,8 @@ enum class WarningKind : std::uint8_t {
   procedureTwice,     // procedure `value` already set on line `extra`
   fixupPastImage,     // a fix-up at `value` past the image's last position `extra`; `count` such records
   noEndRecord,        // the file ends without `P9`
+  byteOrderMark,      // a UTF-8 byte order mark before line 1: `value` the type of the record after it, or 0
+  utf16Text,          // UTF-16 text: `value` 1 where big-endian, `extra` 1 where it starts with a byte order mark
   storeExhaustedLater,  // `value` later code records, up to line `extra`, would not fit the store either
   moreWarnings,       // `value` further warnings, from this line on, not listed
 };

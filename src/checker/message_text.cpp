@@ -2,9 +2,9 @@
 
 #include <charconv>
 
+#include "format/record_layout.h"
 #include "format/hex_text.h"
 #include "format/loader_limits.h"
-#include "format/record_layout.h"
 
 namespace halvorn::checker {
 
@@ -75,6 +75,22 @@ void appendCodeSummary(std::string& out, const RecordExplanation& record) {
   } else {
     appendAddress(out, record.address);
   }
+}
+
+// Where another count would make the record load: what its fields would
+// then give, which is what the line holds as its checksum.
+void appendOtherCount(std::string& out, const Fault& fault) {
+  const CountThatChecks& other = fault.otherCount;
+  if (other.count == 0) return;
+  out += " (with count $";
+  appendHexByte(out, static_cast<std::uint8_t>(other.count));
+  out += " the fields would give $";
+  appendHexByte(out, static_cast<std::uint8_t>(other.checksum));
+  out += ", the checksum in columns ";
+  appendDecimal(out, codeChecksumColumn(other.count));
+  out += '-';
+  appendDecimal(out, lastRecordColumn(codeType, other.count));
+  out += ")";
 }
 
 }  // namespace
@@ -153,12 +169,14 @@ void appendFaultText(std::string& out, const Fault& fault) {
         out += "; the fields give $";
         appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
       }
+      appendOtherCount(out, fault);
       break;
     case FaultKind::cutShort:
       out += "record cut short: it needs ";
       appendDecimal(out, fault.value);
       out += " columns, the line holds ";
       appendDecimal(out, fault.limit);
+      appendOtherCount(out, fault);
       break;
     case FaultKind::countZero:
       out += "count $00 makes the count its own checksum, which never matches; a record without data bytes has "
@@ -181,6 +199,7 @@ void appendFaultText(std::string& out, const Fault& fault) {
       appendHexByte(out, static_cast<std::uint8_t>(fault.value));
       out += ", but the fields give $";
       appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
+      appendOtherCount(out, fault);
       break;
     case FaultKind::outsideStore:
       out += "fix-up at ";
@@ -279,6 +298,21 @@ void appendWarningText(std::string& out, const Warning& warning) {
       out += ") would not fit the store either";
       break;
     case WarningKind::noEndRecord: out += "no end record (P9): the end of the file ends the object"; break;
+    case WarningKind::byteOrderMark:
+      out += "a UTF-8 byte order mark starts line 1: the loader passes over the line";
+      if (warning.value != 0) {
+        out += " and so loses its P";
+        out += static_cast<char>(warning.value);
+        out += " record";
+      } else {
+        out += " (no record follows the mark)";
+      }
+      out += "; save the file without the mark";
+      break;
+    case WarningKind::utf16Text:
+      out += warning.value != 0 ? "UTF-16 text (big-endian)" : "UTF-16 text (little-endian)";
+      out += ": the loader reads it byte by byte and finds no record in it; save the file as ASCII or UTF-8";
+      break;
     case WarningKind::moreWarnings:
       appendDecimal(out, warning.value);
       out += " more warnings not listed";

@@ -1,8 +1,14 @@
 #include "checker/object_check.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "checker/line_explainer.h"
+#include "checker/text_encoding.h"
 #include "format/record_layout.h"
 #include "loader/load_object.h"
 #include "platform/system_codes.h"
@@ -27,6 +33,40 @@ class SilencingReport final : public Report {
  private:
   Report& report_;
   const Silenced& silenced_;
+};
+
+// The object file's bytes as the load reads them, its first headSize handed
+// to `heard` once, as soon as a read brings them and before the load sees
+// them; or all of a shorter file, once a read meets its end. Never where a
+// read fails first: the bytes that follow are unknown.
+class FirstBytesHeard final : public ByteSource {
+ public:
+  // Enough to tell a byte order mark and the record type after it.
+  static constexpr std::size_t headSize = 5;
+
+  FirstBytesHeard(ByteSource& source, std::function<void(std::string_view)> heard)
+      : source_(source), heard_(std::move(heard)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t got = source_.read(buffer, size);
+    if (heard_) {
+      const std::size_t taken = std::min(got, head_.size() - headLength_);
+      std::memcpy(head_.data() + headLength_, buffer, taken);
+      headLength_ += taken;
+      if (headLength_ == head_.size() || got == 0) {
+        // Cleared before the call, so that it runs once.
+        const std::function<void(std::string_view)> heard = std::move(heard_);
+        heard_ = nullptr;
+        heard(std::string_view(head_.data(), headLength_));
+      }
+    }
+    return got;
+  }
+
+ private:
+  ByteSource& source_;
+  std::function<void(std::string_view)> heard_;
+  std::array<char, headSize> head_{};
+  std::size_t headLength_ = 0;
 };
 
 // True for a line of nothing but blanks, tabs and line ends.
@@ -89,9 +129,12 @@ void warnAboutUnread(LineReader& reader, const LineExplainer& explainer, Report&
 CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std::string_view consoleName,
                                   std::int32_t loadAddress, Report& destination) {
   SilencingReport report(destination, silenced_);
+  FirstBytesHeard watched(source, [&report](std::string_view head) {
+    if (const std::optional<Warning> warning = encodingWarning(head)) report.warning(*warning);
+  });
   // The image and the reader's block buffer: too large for the stack.
   const auto image = std::make_unique<MemoryImage>();
-  const auto reader = std::make_unique<LineReader>(source);
+  const auto reader = std::make_unique<LineReader>(watched);
   entries_ = EntryTable{};
   fixups_.clear();
   loaderOutput_.clear();

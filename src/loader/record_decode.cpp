@@ -8,6 +8,22 @@ namespace halvorn {
 
 namespace {
 
+bool isLetterOrDigit(std::int64_t code) {
+  return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+
+// True for a code record's fault that a wrong count explains: a checksum
+// that does not match, or data that ends too soon, at the line's end or at a
+// character that no one types for a digit.
+bool countMayBeTheFault(const Fault& fault) {
+  switch (fault.kind) {
+    case FaultKind::checksumMismatch: return true;
+    case FaultKind::cutShort: return fault.field != Field::count;
+    case FaultKind::notHex: return fault.field != Field::count && !isLetterOrDigit(fault.value);
+    default: return false;
+  }
+}
+
 // One record being decoded: the line, and the facts found so far.
 struct Decoding {
   const STRNG& LINE;
@@ -54,14 +70,20 @@ struct Decoding {
     return found;
   }
 
-  // The checksum `found` at `column`, held to the fields' `sum`.
-  void compareChecksum(std::int32_t sum, std::int32_t found, std::int32_t column) const {
+  // The checksum `found` at `column`, held to the fields' `sum`; true when it matches.
+  bool compareChecksum(std::int32_t sum, std::int32_t found, std::int32_t column) const {
     facts.checksumFound = found;
     facts.checksumExpected = checksumFor(sum);
-    if (!checksumPasses(sum, found)) {
-      facts.addFault({FaultKind::checksumMismatch, Field::checksum, 0, column, column + fieldWidth - 1, found,
-                      facts.checksumExpected});
-    }
+    if (checksumPasses(sum, found)) return true;
+    facts.addFault({FaultKind::checksumMismatch, Field::checksum, 0, column, column + fieldWidth - 1, found,
+                    facts.checksumExpected});
+    return false;
+  }
+
+  // For a code record whose fields failed: the count that would mend it,
+  // beside the first fault, where a wrong count explains that fault.
+  void nameOtherCount(std::int32_t pc) const {
+    if (countMayBeTheFault(facts.faults[0])) facts.faults[0].otherCount = countThatChecks(LINE, LINELENGTH, pc);
   }
 
   // The facts of a code record with PC at `pc` whose fields are
@@ -83,7 +105,7 @@ struct Decoding {
       facts.fieldsRead = true;
       facts.decoded = true;
       facts.lastColumn = needed;
-      compareChecksum(fields.CHECKSUM, fields.RCHECKSUM, codeChecksumColumn(count));
+      if (!compareChecksum(fields.CHECKSUM, fields.RCHECKSUM, codeChecksumColumn(count))) nameOtherCount(pc);
     } else {
       explainCode(pc);
     }
@@ -124,7 +146,9 @@ struct Decoding {
         facts.fieldsRead = true;
         const std::int32_t column = codeChecksumColumn(count);
         const std::int32_t found = readChecksum(sum, column, needed);
-        if (found >= 0) compareChecksum(sum, found, column);
+        if (found < 0 || !compareChecksum(sum, found, column)) nameOtherCount(pc);
+      } else {
+        nameOtherCount(pc);
       }
     }
   }

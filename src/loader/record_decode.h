@@ -17,6 +17,7 @@
 #include "format/hex_pair.h"
 #include "format/loader_limits.h"
 #include "format/record_layout.h"
+#include "loader/count_that_checks.h"
 #include "vectors/hex_fields_decode.h"
 
 namespace halvorn {
@@ -151,6 +152,10 @@ struct Fault {
   std::int32_t endColumn = 0;   // the last column of the field at fault; 0 with `column`
   std::int64_t value = 0;
   std::int64_t limit = 0;
+  // A code record's fault that another count would mend: a checksum that
+  // does not match, a line that ends too soon or a field that does not go
+  // on (a blank, say, not a mistyped digit).
+  CountThatChecks otherCount{};
 };
 
 // True for the one fault that the loader reports as "Store exhausted";

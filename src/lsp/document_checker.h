@@ -28,14 +28,13 @@ struct Diagnostic {
 class DocumentChecker {
  public:
   virtual ~DocumentChecker() = default;
-  // The diagnostics of `document` (an object file's bytes) loaded at
-  // `loadAddress` (0..65535), in line order, into `diagnostics`: the
+  // Checks `document` (an object file's bytes) loaded at `loadAddress`
+  // (0..65535), once: its diagnostics, in line order, into `diagnostics` (the
   // checker's one list, the message of the line the loader refuses saying
-  // that it stops there and those after it that they are after the stop.
-  virtual void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics) = 0;
-  // Every record and warning of `document` as the checker explains them,
-  // to `report`.
-  virtual void explain(std::string_view document, std::int32_t loadAddress, checker::Report& report) = 0;
+  // that it stops there and those after it that they are after the stop),
+  // and every record and warning, as the checker explains them, to `report`.
+  virtual void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics,
+                     checker::Report& report) = 0;
 };
 
 // The checker of this program; `silenced`: the warnings it never gives.

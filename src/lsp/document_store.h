@@ -1,15 +1,22 @@
-// The documents the client has open, by URI, with the text it last sent.
+// The documents the client has open, by URI, with the text it last sent and
+// what its check keeps until the next change.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "lsp/document_records.h"
+#include "lsp/line_index.h"
+
 namespace halvorn::lsp {
 
 struct Document {
   std::string text;  // the UTF-8 bytes the client sent
   std::int64_t version = 0;
+  // Of `text` at the server's load address, from its last check.
+  LineIndex lines;
+  DocumentRecords records;
 };
 
 class DocumentStore {

@@ -32,7 +32,7 @@ void LanguageServer::didOpen(const Json* params) {
     return tellClient(logMessageMethod, passedOver("textDocument/didOpen", "no textDocument with a uri and a text"));
   }
   Document& document = documents_.open(*uri);
-  document.text = *text;
+  document.text = taken(*text);
   document.version = integerMember(item, "version").value_or(0);
   publish(*uri, document);
 }
@@ -56,9 +56,14 @@ void LanguageServer::didChange(const Json* params) {
     }
   }
   if (text == nullptr) return;  // no change at all
-  document->text = *text;
+  document->text = taken(*text);
   document->version = integerMember(item, "version").value_or(document->version);
   publish(*uri, *document);
+}
+
+std::string LanguageServer::taken(const std::string& text) {
+  // Not const: a string of message_, which the handler does not read again.
+  return std::move(const_cast<std::string&>(text));
 }
 
 void LanguageServer::didClose(const Json* params) {
@@ -67,9 +72,7 @@ void LanguageServer::didClose(const Json* params) {
     return tellClient(logMessageMethod, passedOver("textDocument/didClose", "no document open of that uri"));
   }
   // The editor forgets what was said of a closed document.
-  diagnostics_.clear();
-  lines_.index({});
-  makePublishDiagnostics(out_, *uri, std::nullopt, diagnostics_, lines_, encoding_);
+  makePublishDiagnostics(out_, *uri, std::nullopt, {}, LineIndex(), encoding_);
   writer_.write(out_);
 }
 
@@ -77,10 +80,10 @@ void LanguageServer::didChangeConfiguration(const Json* params) {
   if (const Json* settings = member(params, "settings")) applySettings(*settings);
 }
 
-void LanguageServer::publish(std::string_view uri, const Document& document) {
-  checker_.check(document.text, loadAddress_, diagnostics_);
-  lines_.index(document.text);
-  makePublishDiagnostics(out_, uri, document.version, diagnostics_, lines_, encoding_);
+void LanguageServer::publish(std::string_view uri, Document& document) {
+  checker_.check(document.text, loadAddress_, diagnostics_, document.records);
+  document.lines.index(document.text);
+  makePublishDiagnostics(out_, uri, document.version, diagnostics_, document.lines, encoding_);
   writer_.write(out_);
 }
 

@@ -22,26 +22,39 @@ Severity severityOf(checker::Severity severity) {
   return Severity::note;
 }
 
-// Feeds the checker's list.
+// Feeds the checker's list, and the server's report beside it.
 class ListingReport final : public checker::Report {
  public:
-  explicit ListingReport(checker::DiagnosticList& list) : list_(list) {}
-  void begin(std::string_view, std::int32_t) override { list_.clear(); }
-  void record(const checker::RecordExplanation& record, bool afterStop) override { list_.add(record, afterStop); }
-  void warning(const checker::Warning& warning) override { list_.add(warning); }
-  void end(const checker::FileVerdict&) override {}
+  ListingReport(checker::DiagnosticList& list, checker::Report& beside) : list_(list), beside_(beside) {}
+  void begin(std::string_view file, std::int32_t loadAddress) override {
+    list_.clear();
+    beside_.begin(file, loadAddress);
+  }
+  void record(const checker::RecordExplanation& record, bool afterStop) override {
+    list_.add(record, afterStop);
+    beside_.record(record, afterStop);
+  }
+  void warning(const checker::Warning& warning) override {
+    list_.add(warning);
+    beside_.warning(warning);
+  }
+  void end(const checker::FileVerdict& verdict) override { beside_.end(verdict); }
 
  private:
   checker::DiagnosticList& list_;
+  checker::Report& beside_;
 };
 
 class EngineDocumentChecker final : public DocumentChecker {
  public:
   explicit EngineDocumentChecker(checker::Silenced silenced) : checker_(silenced) {}
 
-  void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics) override {
-    ListingReport report(list_);
-    explain(document, loadAddress, report);
+  void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics,
+             checker::Report& beside) override {
+    ListingReport report(list_, beside);
+    // The document stands where the loader would read standard input.
+    MemorySource source(document);
+    (void)checker_.check(source, checker::standardInputName, checker::standardInputName, loadAddress, report);
     // The elements and their messages' capacity are kept from change to change.
     std::size_t used = 0;
     list_.forEach([&diagnostics, &used](const checker::Diagnostic& found) {
@@ -61,12 +74,6 @@ class EngineDocumentChecker final : public DocumentChecker {
       }
     });
     diagnostics.resize(used);
-  }
-
-  void explain(std::string_view document, std::int32_t loadAddress, checker::Report& report) override {
-    // The document stands where the loader would read standard input.
-    MemorySource source(document);
-    (void)checker_.check(source, checker::standardInputName, checker::standardInputName, loadAddress, report);
   }
 
  private:

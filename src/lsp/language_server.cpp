@@ -8,6 +8,7 @@
 #include "lsp/json_members.h"
 #include "lsp/outgoing_message.h"
 #include "lsp/settings.h"
+#include "format/loader_limits.h"
 
 namespace halvorn::lsp {
 
@@ -16,6 +17,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int warningType = 2;  // window/logMessage and window/showMessage: a warning
+// The most an answer's buffer keeps from one message to the next.
+constexpr std::size_t keptCapacity = std::size_t{1} << 20;
 
 // UTF-8 where the client offers it: the checker's columns are its bytes.
 PositionEncoding agreedEncoding(const Json* capabilities) {
@@ -40,11 +43,15 @@ void LanguageServer::receive(std::string_view body) {
   }
   const IncomingMessage incoming = classify(message_);
   switch (incoming.kind) {
-    case MessageKind::invalid: return fail(incoming.id, ErrorCode::invalidRequest, incoming.fault);
-    case MessageKind::response: return;
-    case MessageKind::request: return request(incoming);
-    case MessageKind::notification: return notification(incoming);
+    case MessageKind::invalid: fail(incoming.id, ErrorCode::invalidRequest, incoming.fault); break;
+    case MessageKind::response: break;
+    case MessageKind::request: request(incoming); break;
+    case MessageKind::notification: notification(incoming); break;
   }
+  // A document's text in the message, or a whole one in the answer, is not
+  // held until the next message.
+  message_ = nullptr;
+  if (out_.capacity() > keptCapacity) std::string().swap(out_);
 }
 
 void LanguageServer::receiveBroken(Frame frame) {
@@ -131,7 +138,7 @@ void LanguageServer::applySettings(const Json& settings) {
   if (setting.state != LoadAddressSetting::State::set || setting.value == loadAddress_) return;
   loadAddress_ = setting.value;
   // Documents are open only once initialize was answered.
-  for (const auto& [uri, document] : documents_.all()) publish(uri, document);
+  for (auto& [uri, document] : documents_.all()) publish(uri, document);
 }
 
 void LanguageServer::answer(std::string_view id, std::string_view result) {

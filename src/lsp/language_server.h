@@ -53,11 +53,16 @@ class LanguageServer {
   void applySettings(const nlohmann::json& settings);
 
   // Document synchronisation (document_sync.cpp).
+  // `text`, a string of the message being handled, moved out of it: the
+  // message is the server's own, and read no more once its text is taken.
+  static std::string taken(const std::string& text);
   void didOpen(const nlohmann::json* params);
   void didChange(const nlohmann::json* params);
   void didClose(const nlohmann::json* params);
   void didChangeConfiguration(const nlohmann::json* params);
-  void publish(std::string_view uri, const Document& document);
+  // Checks `document` once, keeps what its requests read, and publishes its
+  // diagnostics.
+  void publish(std::string_view uri, Document& document);
 
   // The requests on a document (language_features.cpp).
   void hover(const IncomingMessage& message);
@@ -66,8 +71,13 @@ class LanguageServer {
   // The open document the request names into `document`, null when none
   // is open of its uri; false, the request answered, when it names none.
   bool findRequested(const IncomingMessage& message, const Document*& document);
-  // The edit that gives `kept` the checksum its fields give.
-  void appendChecksumEdit(std::string& out, const KeptRecord& kept);
+  // The quick fix that gives `record` the checksum its fields give.
+  void appendQuickFix(std::string& out, const Document& document, const PackedRecord& record);
+  // The action that gives every record of `document` the checksum its fields
+  // give: one edit of the whole text, however many records it mends.
+  void appendFixAll(std::string& out, const Document& document);
+  // The symbol of a procedure entry or end record.
+  void appendSymbol(std::string& out, const Document& document, const PackedRecord& record);
 
   MessageWriter& writer_;
   DocumentChecker& checker_;
@@ -77,14 +87,12 @@ class LanguageServer {
   const std::int32_t startAddress_;
   std::int32_t loadAddress_;
   DocumentStore documents_;
-  // Kept from message to message.
+  // The message being handled.
   nlohmann::json message_;
+  // Kept from message to message.
   std::string out_;
   std::vector<Diagnostic> diagnostics_;
-  LineIndex lines_;
-  DocumentRecords records_;
   std::string requestedUri_;
-  std::string result_;
   std::string text_;
 };
 

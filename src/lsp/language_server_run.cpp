@@ -10,6 +10,12 @@
 
 namespace halvorn::lsp {
 
+namespace {
+
+constexpr std::size_t keptBody = std::size_t{1} << 20;
+
+}  // namespace
+
 int runLanguageServer(Platform& platform, const ServerStart& start) {
   MessageReader reader(platform);
   MessageWriter writer(platform);
@@ -20,6 +26,8 @@ int runLanguageServer(Platform& platform, const ServerStart& start) {
     const Frame frame = reader.next(body);
     if (frame == Frame::message) {
       server.receive(body);
+      // The largest message's capacity is not kept for every later one.
+      if (body.capacity() > keptBody) std::string().swap(body);
     } else {
       server.receiveBroken(frame);
       if (endsInput(frame)) break;

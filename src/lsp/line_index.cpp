@@ -1,6 +1,10 @@
 #include "lsp/line_index.h"
 
+#include "lsp/message_reader.h"
+
 namespace halvorn::lsp {
+
+static_assert(maxBody < (std::size_t{1} << 32), "a document's line starts are kept in 32 bits");
 
 void LineIndex::index(std::string_view text) {
   text_ = text;
@@ -8,7 +12,7 @@ void LineIndex::index(std::string_view text) {
   starts_.push_back(0);
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-    if (text[at] == '\r' || text[at] == '\n') starts_.push_back(at + 1);
+    if (text[at] == '\r' || text[at] == '\n') starts_.push_back(static_cast<std::uint32_t>(at + 1));
   }
 }
 

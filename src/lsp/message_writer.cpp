@@ -3,12 +3,16 @@
 namespace halvorn::lsp {
 
 bool MessageWriter::write(std::string_view body) {
+  header_.assign("Content-Length: ");
+  header_ += std::to_string(body.size());
+  header_ += "\r\n\r\n";
+  // The body is written where it lies: a whole document's text is not copied
+  // once more behind its header.
+  return writeAll(header_) && writeAll(body);
+}
+
+bool MessageWriter::writeAll(std::string_view rest) {
   if (failed_) return false;
-  frame_.assign("Content-Length: ");
-  frame_ += std::to_string(body.size());
-  frame_ += "\r\n\r\n";
-  frame_ += body;
-  std::string_view rest = frame_;
   while (!rest.empty()) {
     const IoResult put = platform_.writeStandardOutput(rest);
     // A write that moves nothing would be tried for ever.

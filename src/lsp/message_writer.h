@@ -18,8 +18,10 @@ class MessageWriter {
   bool failed() const { return failed_; }
 
  private:
+  bool writeAll(std::string_view bytes);
+
   Platform& platform_;
-  std::string frame_;
+  std::string header_;
   bool failed_ = false;
 };
 

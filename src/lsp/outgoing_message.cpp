@@ -14,11 +14,17 @@ void begin(std::string& out, std::string_view id) {
 }  // namespace
 
 void makeResult(std::string& out, std::string_view id, std::string_view result) {
+  beginResult(out, id);
+  out += result;
+  endResult(out);
+}
+
+void beginResult(std::string& out, std::string_view id) {
   begin(out, id);
   out += ",\"result\":";
-  out += result;
-  out += '}';
 }
+
+void endResult(std::string& out) { out += '}'; }
 
 void makeError(std::string& out, std::string_view id, ErrorCode code, std::string_view message) {
   begin(out, id);

@@ -12,6 +12,10 @@ namespace halvorn::lsp {
 
 // `out` becomes the answer to request `id` (JSON text) with `result` (JSON text).
 void makeResult(std::string& out, std::string_view id, std::string_view result);
+// `out` becomes the start of the answer to request `id`, up to its result,
+// which the caller appends before endResult: a long result is built in place.
+void beginResult(std::string& out, std::string_view id);
+void endResult(std::string& out);
 // `out` becomes the error answer to request `id`.
 void makeError(std::string& out, std::string_view id, ErrorCode code, std::string_view message);
 // `out` becomes the start of a notification, up to its params' value,

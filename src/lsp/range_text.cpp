@@ -26,6 +26,16 @@ void appendRange(std::string& out, std::int32_t number, std::string_view line, s
   out += '}';
 }
 
+void appendWholeRange(std::string& out, const LineIndex& lines, PositionEncoding encoding) {
+  const std::int32_t last = lines.count();
+  const std::string_view line = lines.line(last);
+  out += "{\"start\":";
+  appendPosition(out, 0, 0);
+  out += ",\"end\":";
+  appendPosition(out, last - 1, unitsBefore(line, line.size(), encoding, true));
+  out += '}';
+}
+
 void appendLineRange(std::string& out, std::int32_t number, std::string_view line, PositionEncoding encoding) {
   appendRange(out, number, line, 0, line.size(), encoding);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "lsp/line_index.h"
 #include "lsp/position_encoding.h"
 
 namespace halvorn::lsp {
@@ -17,5 +18,7 @@ void appendRange(std::string& out, std::int32_t number, std::string_view line, s
                  PositionEncoding encoding);
 // The whole of line `number`, `line` without its line end.
 void appendLineRange(std::string& out, std::int32_t number, std::string_view line, PositionEncoding encoding);
+// The whole text that `lines` indexes, from its start to the end of its last line.
+void appendWholeRange(std::string& out, const LineIndex& lines, PositionEncoding encoding);
 
 }  // namespace halvorn::lsp

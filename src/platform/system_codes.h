@@ -1,7 +1,8 @@
-// The Windows system codes that the loader names: those that the POSIX
-// layer turns errno into, and those that the failure report maps to run-time
-// error numbers of their own. Their values are Windows' own (the Win32 layer
-// checks them against its headers).
+// The Windows system codes that the programs name: those that the POSIX
+// layer turns errno into, those that the failure report maps to run-time
+// error numbers of their own, and the closed pipe's that the checker ends on.
+// Their values are Windows' own (the Win32 layer checks them against its
+// headers).
 #pragma once
 
 #include "platform/platform.h"
@@ -28,6 +29,7 @@ constexpr SystemCode invalidName = 123;
 constexpr SystemCode directoryNotEmpty = 145;
 constexpr SystemCode alreadyExists = 183;
 constexpr SystemCode fileNameTooLong = 206;
+constexpr SystemCode pipeBeingClosed = 232;  // a write to a pipe whose reader has gone
 constexpr SystemCode ioDeviceError = 1117;
 constexpr SystemCode nameNotResolved = 1921;
 

@@ -27,7 +27,8 @@ static_assert(fileNotFound == ERROR_FILE_NOT_FOUND && pathNotFound == ERROR_PATH
               invalidParameter == ERROR_INVALID_PARAMETER && brokenPipe == ERROR_BROKEN_PIPE &&
               diskFull == ERROR_DISK_FULL && invalidName == ERROR_INVALID_NAME &&
               directoryNotEmpty == ERROR_DIR_NOT_EMPTY && alreadyExists == ERROR_ALREADY_EXISTS &&
-              fileNameTooLong == ERROR_FILENAME_EXCED_RANGE && ioDeviceError == ERROR_IO_DEVICE &&
+              fileNameTooLong == ERROR_FILENAME_EXCED_RANGE && pipeBeingClosed == ERROR_NO_DATA &&
+              ioDeviceError == ERROR_IO_DEVICE &&
               nameNotResolved == ERROR_CANT_RESOLVE_FILENAME);
 
 // "?" is no character of a file name, so "/?" can only be the usual switch.

@@ -1,6 +1,7 @@
 // The checker's command line, its files and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -187,12 +188,33 @@ TEST(CheckerRun, AReadThatFailsMidwayIsStatus2) {
 }
 
 TEST(CheckerRun, ARefusedStandardOutputIsStatus2) {
-  FakePlatform platform;
-  platform.arguments = {"halvornobjcheck", "prog.obj"};
-  platform.files["prog.obj"] = EXAMPLE;
-  platform.failures = {{Call::WriteStandardOutput, 0, 112}};
-  EXPECT_EQ(checker::runChecker(platform), 2);
-  EXPECT_EQ(platform.standardError, "halvornobjcheck: standard output: Disk Full\n");
+  // A full disk is told; a pipe whose reader has gone (POSIX's EPIPE and
+  // Windows' broken pipe are 109, a pipe being closed 232) ends the check
+  // quietly, at the first write it refuses.
+  const struct {
+    SystemCode code;
+    const char* error;
+  } rows[] = {
+      {112, "halvornobjcheck: standard output: Disk Full\n"},
+      {109, ""},
+      {232, ""},
+  };
+  // Enough lines to fill the output buffer (1 MiB) more than once before the end.
+  std::string many;
+  for (int i = 0; i < 50000; ++i) many += "P104A9008DC5\r\n";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    FakePlatform platform;
+    platform.arguments = {"halvornobjcheck", "--records", "many.obj", "prog.obj"};
+    platform.files["many.obj"] = many;
+    platform.files["prog.obj"] = EXAMPLE;
+    platform.failures = {{Call::WriteStandardOutput, 0, row.code}};
+    EXPECT_EQ(checker::runChecker(platform), 2);
+    EXPECT_EQ(platform.standardError, row.error);
+    const std::vector<Call> calls = platform.callKinds();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Call::WriteStandardOutput), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Call::OpenForReading), 1) << "no file after the refusal";
+  }
 }
 
 }  // namespace

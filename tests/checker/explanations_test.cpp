@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "checker/checker_run.h"
 #include "collected_check.h"
 #include "loader_agreement.h"
@@ -15,6 +17,7 @@ namespace halvorn::testing {
 namespace {
 
 using checker::FaultKind;
+using Json = nlohmann::json;
 
 // The text report of `object` as "prog.obj", loaded at `address`.
 std::string textReport(const std::string& object, const std::string& address = "$2FA3") {
@@ -61,6 +64,37 @@ TEST(Explanations, RecordsWithoutBytesAndAtOtherAddresses) {
             "prog.obj:3: warning: fix-up at $1010..$1011 lies past the image's last position $1001, not in the "
             "image file [fixup-past-image]\n"
             "prog.obj: loads: image $1000..$1001 (2 bytes), 0 procedure entries\n");
+}
+
+TEST(Explanations, EntryRecordsCutAtTheEdgeOfTheirName) {
+  // Cut inside the name, right after it (the name whole, its sum known),
+  // and inside the checksum: what --records says, the fault's columns and
+  // the checksum that the JSON report expects.
+  const struct {
+    const char* text;
+    const char* summary;
+    int column;
+    int endColumn;
+    Json expected;
+  } rows[] = {
+      {"P401PROGNAM", "P4 procedure entry record", 12, 12, nullptr},
+      {"P401PROGNAME", "P4 entry 1 \"PROGNAME\" at $2FA3", 13, 14, 0xA5},
+      {"P401PROGNAMEA", "P4 entry 1 \"PROGNAME\" at $2FA3", 14, 14, 0xA5},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    const std::string object = std::string(row.text) + "\r\nP9\r\n";
+    EXPECT_TRUE(textReport(object).starts_with("prog.obj:1: " + std::string(row.summary) + "\n"));
+    FakePlatform platform;
+    platform.arguments = {"halvornobjcheck", "--json", "prog.obj"};
+    platform.files["prog.obj"] = object;
+    EXPECT_EQ(checker::runChecker(platform), 1);
+    const Json report = Json::parse(platform.standardOutput);
+    EXPECT_EQ(report["records"][0]["checksum"], Json({{"found", nullptr}, {"expected", row.expected}}));
+    EXPECT_EQ(report["diagnostics"][0]["code"], "cut-short");
+    EXPECT_EQ(report["diagnostics"][0]["column"], row.column);
+    EXPECT_EQ(report["diagnostics"][0]["end_column"], row.endColumn);
+  }
 }
 
 std::string withoutLinesAfterTheStop(const std::string& report) {
@@ -199,6 +233,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "prog.obj:1: P4 procedure entry record\n"
                   "prog.obj:1:9: error: record cut short: it needs 14 columns, the line holds 8 [cut-short]\n",
                   FaultKind::cutShort},
+        // A mistyped count: the count that the line's digits fit is named
+        // where the record would then load.
+        FaultCase{"CountOneTooSmall", "P103A9008DC5", "$2FA3",
+                  "prog.obj:1: P1 2 bytes A9 00 at $2FA3..$2FA4\n"
+                  "prog.obj:1:9: error: checksum $8D, but the fields give $53 (with count $04 the fields would give "
+                  "$C5, the checksum in columns 11-12) [checksum-mismatch]\n",
+                  FaultKind::checksumMismatch, 0x8D, 0x53},
+        FaultCase{"CountTwoTooSmall", "P102A9008DC5", "$2FA3",
+                  "prog.obj:1: P1 1 byte A9 at $2FA3\n"
+                  "prog.obj:1:7: error: checksum $00, but the fields give $54 (with count $04 the fields would give "
+                  "$C5, the checksum in columns 11-12) [checksum-mismatch]\n",
+                  FaultKind::checksumMismatch, 0x00, 0x54},
+        FaultCase{"CountOneTooLarge", "P105A9008DC5", "$2FA3",
+                  "prog.obj:1: P1 4 bytes A9 00 8D C5 at $2FA3..$2FA6\n"
+                  "prog.obj:1:13: error: record cut short: it needs 14 columns, the line holds 12 (with count $04 the "
+                  "fields would give $C5, the checksum in columns 11-12) [cut-short]\n",
+                  FaultKind::cutShort, -1, 0xFF},
+        FaultCase{"CountTooLargeBeforeAComment", "P106A9008DC5 ; three bytes", "$2FA3",
+                  "prog.obj:1: P1 code record at $2FA3\n"
+                  "prog.obj:1:13: error: a blank in data byte 5 is not a hexadecimal digit (with count $04 the fields "
+                  "would give $C5, the checksum in columns 11-12) [not-hex]\n",
+                  FaultKind::notHex},
         FaultCase{"CountZero", "P100", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:3: error: count $00 makes the count its own checksum, which never matches; a record "

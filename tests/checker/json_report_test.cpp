@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "checker/checker_run.h"
 #include "checker/json_report.h"
 #include "checker/json_text.h"
@@ -182,6 +184,27 @@ TEST(JsonReport, WarningsBeyondTheLimitAreCounted) {
   const std::string first = std::to_string(checker::JsonReport::warningLimit + 1);
   EXPECT_NE(run.output.find("{\"line\":" + first + ",\"column\":null,\"text\":\"5 more warnings not listed\"}]"),
             std::string::npos);
+}
+
+TEST(JsonReport, DiagnosticsBeyondTheFirst10000AreCounted) {
+  // The number that the manual page promises, in both lists of the report.
+  constexpr int PROMISED = 10000;
+  std::string object;
+  for (int i = 0; i < PROMISED + 3; ++i) object += "p9\n";
+  object += "P9\n";
+  const CheckerRun run = runJson({{"prog.obj", object}});
+  EXPECT_EQ(run.status, 0);
+  const nlohmann::json report = nlohmann::json::parse(run.output);
+  const nlohmann::json& diagnostics = report["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), static_cast<std::size_t>(PROMISED + 1));
+  EXPECT_EQ(diagnostics[PROMISED - 1]["line"], PROMISED);
+  EXPECT_EQ(diagnostics[PROMISED - 1]["code"], "lower-case-p");
+  EXPECT_EQ(diagnostics[PROMISED], nlohmann::json({{"line", PROMISED + 1}, {"column", nullptr},
+                                                    {"end_column", nullptr}, {"severity", "note"},
+                                                    {"code", "more-diagnostics"},
+                                                    {"message", "3 more warnings not listed"}, {"after_stop", false}}));
+  ASSERT_EQ(report["warnings"].size(), static_cast<std::size_t>(PROMISED + 1));
+  EXPECT_EQ(report["warnings"][PROMISED]["text"], "3 more warnings not listed");
 }
 
 TEST(JsonReport, AFileThatFailsToReadStillEndsItsObject) {

@@ -32,6 +32,17 @@ std::string warningLines(const std::string& object, std::size_t blockSize = 1 <<
   return warnings;
 }
 
+// `text` as UTF-16, each of its ASCII characters beside a NUL.
+std::string utf16(const std::string& text, bool bigEndian) {
+  std::string wide;
+  for (const char c : text) {
+    if (bigEndian) wide += '\0';
+    wide += c;
+    if (!bigEndian) wide += '\0';
+  }
+  return wide;
+}
+
 struct WarningCase {
   const char* name;
   std::string object;
@@ -101,7 +112,46 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         WarningCase{"NoEndRecord", CODE + "\r\n; the end\r\n",
                     "prog.obj:2: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
-        WarningCase{"EmptyFile", "", "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"}),
+        WarningCase{"EmptyFile", "", "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
+        // Text as Windows editors save it: the mark and the record it hides,
+        // and UTF-16 of either order, with a mark or without.
+        WarningCase{"ByteOrderMark", "\xEF\xBB\xBF" + EXAMPLE,
+                    "prog.obj:1: warning: a UTF-8 byte order mark starts line 1: the loader passes over the line and "
+                    "so loses its P4 record; save the file without the mark [byte-order-mark]\n"},
+        WarningCase{"ByteOrderMarkBeforeNoRecord", "\xEF\xBB\xBF\r\n" + CODE + "\r\nP9\r\n",
+                    "prog.obj:1: warning: a UTF-8 byte order mark starts line 1: the loader passes over the line (no "
+                    "record follows the mark); save the file without the mark [byte-order-mark]\n"},
+        WarningCase{"ByteOrderMarkAndAMarkAlone", "\xEF\xBB\xBFP",
+                    "prog.obj:1: warning: a UTF-8 byte order mark starts line 1: the loader passes over the line (no "
+                    "record follows the mark); save the file without the mark [byte-order-mark]\n"
+                    "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
+        WarningCase{"Utf16LittleEndian", utf16(EXAMPLE, false),
+                    "prog.obj:1: warning: UTF-16 text (little-endian): the loader reads it byte by byte and finds no "
+                    "record in it; save the file as ASCII or UTF-8 [utf-16-text]\n"
+                    "prog.obj:9: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
+        WarningCase{"Utf16BigEndian", utf16(EXAMPLE, true),
+                    "prog.obj:1: warning: UTF-16 text (big-endian): the loader reads it byte by byte and finds no "
+                    "record in it; save the file as ASCII or UTF-8 [utf-16-text]\n"
+                    "prog.obj:8: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
+        WarningCase{"Utf16WithItsMark", "\xFF\xFE" + utf16(EXAMPLE, false),
+                    "prog.obj:1: warning: UTF-16 text (little-endian): the loader reads it byte by byte and finds no "
+                    "record in it; save the file as ASCII or UTF-8 [utf-16-text]\n"
+                    "prog.obj:9: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
+        WarningCase{"Utf16BigEndianWithItsMark", "\xFE\xFF" + utf16(EXAMPLE, true),
+                    "prog.obj:1: warning: UTF-16 text (big-endian): the loader reads it byte by byte and finds no "
+                    "record in it; save the file as ASCII or UTF-8 [utf-16-text]\n"
+                    "prog.obj:8: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
+        // An empty first line: the NUL after its line end starts line 2.
+        WarningCase{"Utf16AfterAnEmptyLine", utf16("\r\n" + EXAMPLE, false),
+                    "prog.obj:1: warning: UTF-16 text (little-endian): the loader reads it byte by byte and finds no "
+                    "record in it; save the file as ASCII or UTF-8 [utf-16-text]\n"
+                    "prog.obj:11: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
+        // No false alarm on 8-bit text, a NUL alone, a mark cut short, one
+        // UTF-16 character (too little to tell).
+        WarningCase{"EightBitText", "; d\xC3\xA9j\xC3\xA0 \xE9t\xE9\r\n" + EXAMPLE, ""},
+        WarningCase{"OneNul", std::string("\0P9", 3) + "\r\n" + EXAMPLE, ""},
+        WarningCase{"MarkCutShort", "\xEF\xBB" + EXAMPLE, ""},
+        WarningCase{"OneUtf16Character", std::string("P\0", 2) + "\r\n" + EXAMPLE, ""}),
     [](const ::testing::TestParamInfo<WarningCase>& test) { return std::string(test.param.name); });
 
 TEST(Warnings, CtrlZAtTheStartOfAReadBlock) {

@@ -108,5 +108,15 @@ TEST_F(CheckerProcess, ReadsStandardInput) {
       << result.output;
 }
 
+TEST_F(CheckerProcess, EndsQuietlyWhenNobodyReadsItsOutput) {
+  // As when piped into a program that has read what it wanted and gone.
+  writeFile("prog.obj", readBytes(EXAMPLES / "prog.obj"));
+  ProcessOptions options = checkerProgram();
+  options.outputToClosedPipe = true;
+  const ProcessResult result = runLoader(directory(), {"--records", "prog.obj", "prog.obj"}, options);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.error, "");
+}
+
 }  // namespace
 }  // namespace halvorn::testing

@@ -12,6 +12,7 @@ namespace halvorn::testing {
 
 struct ProcessResult {
   int status = -1;     // exit status; 128 + the signal number if a signal ended it
+  bool overran = false;  // killed at `ProcessOptions::deadlineSeconds`, its output not read
   std::string output;  // standard output, unless sent elsewhere
   std::string error;   // standard error
 };
@@ -32,6 +33,13 @@ struct ProcessOptions {
   std::vector<int> closedDescriptors;
   // Another program than the loader, for example the object file checker.
   std::optional<std::string> program;
+  // POSIX only: standard input a pipe, `input` written into it and the pipe
+  // then closed, or held open until the program ends when `inputStaysOpen`,
+  // as an editor holds its language server's; the program is killed
+  // `deadlineSeconds` after the input is written.
+  bool inputThroughPipe = false;
+  bool inputStaysOpen = false;
+  int deadlineSeconds = 60;
 };
 
 // `text` with each "\n" made the line end of text on this system, as the

@@ -1,13 +1,16 @@
 #include "process_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace halvorn::testing {
 
@@ -45,6 +48,31 @@ class ScratchFile {
   std::filesystem::path path_;
 };
 
+// Writes `bytes` to `fd`, all of them or up to the reader's end.
+void writeAll(int fd, std::string_view bytes) {
+  // A reader that ends early is a finding, not the test's death.
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &before);
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  ::sigaction(SIGPIPE, &before, nullptr);
+}
+
+// The child's wait status, or nothing once `deadline` has passed.
+std::optional<int> waitUntil(pid_t child, std::chrono::steady_clock::time_point deadline) {
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return status;
+}
+
 }  // namespace
 
 std::string textLines(std::string_view text) {
@@ -67,7 +95,12 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
   ScratchFile input;
   ScratchFile output;
   ScratchFile error;
-  input.write(options.input);
+  int inputPipe[2] = {-1, -1};
+  if (options.inputThroughPipe) {
+    if (::pipe(inputPipe) != 0) throw std::runtime_error("pipe failed");
+  } else {
+    input.write(options.input);
+  }
 
   int outputFd = output.fd();
   int pipeFds[2] = {-1, -1};
@@ -90,8 +123,14 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::lseek(input.fd(), 0, SEEK_SET);
-    ::dup2(input.fd(), STDIN_FILENO);
+    if (options.inputThroughPipe) {
+      ::dup2(inputPipe[0], STDIN_FILENO);
+      ::close(inputPipe[0]);
+      ::close(inputPipe[1]);
+    } else {
+      ::lseek(input.fd(), 0, SEEK_SET);
+      ::dup2(input.fd(), STDIN_FILENO);
+    }
     ::dup2(outputFd, STDOUT_FILENO);
     ::dup2(error.fd(), STDERR_FILENO);
     for (const int closed : options.closedDescriptors) ::close(closed);
@@ -102,10 +141,27 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
   if (pipeFds[1] >= 0) ::close(pipeFds[1]);
 
   int status = 0;
-  ::waitpid(child, &status, 0);
   ProcessResult result;
+  if (options.inputThroughPipe) {
+    ::close(inputPipe[0]);
+    writeAll(inputPipe[1], options.input);
+    if (!options.inputStaysOpen) ::close(inputPipe[1]);
+    const std::optional<int> ended =
+        waitUntil(child, std::chrono::steady_clock::now() + std::chrono::seconds(options.deadlineSeconds));
+    if (!ended) {
+      result.overran = true;
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+    } else {
+      status = *ended;
+    }
+    if (options.inputStaysOpen) ::close(inputPipe[1]);
+  } else {
+    ::waitpid(child, &status, 0);
+  }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (!options.outputFile && !options.outputToClosedPipe) result.output = output.contents();
+  // A program killed at its deadline may have written without end.
+  if (!options.outputFile && !options.outputToClosedPipe && !result.overran) result.output = output.contents();
   result.error = error.contents();
   return result;
 }

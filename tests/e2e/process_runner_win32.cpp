@@ -130,6 +130,7 @@ ProcessResult runLoader(const std::filesystem::path& directory, const std::vecto
   if (!options.closedDescriptors.empty()) {
     throw std::logic_error("Windows hands a program handles, not descriptors to close");
   }
+  if (options.inputThroughPipe) throw std::logic_error("input through a pipe is run on POSIX only");
   ScratchFile input;
   ScratchFile output;
   ScratchFile error;

@@ -61,6 +61,20 @@ TEST(LibraryLoad, FaultsComeAsTheCheckersDiagnostics) {
   EXPECT_EQ(result.records[2].type, '9');
 }
 
+TEST(LibraryLoad, TextThatWindowsEditorsWriteIsWarnedOf) {
+  const LoadResult marked = load("\xEF\xBB\xBFP400MAINPROGA2\r\nP9\r\n");
+  EXPECT_TRUE(marked.loads);
+  EXPECT_TRUE(marked.entries.empty());
+  ASSERT_EQ(marked.diagnostics.size(), 1u);
+  EXPECT_EQ(marked.diagnostics[0].code, "byte-order-mark");
+  EXPECT_EQ(marked.diagnostics[0].severity, Severity::warning);
+  EXPECT_EQ(marked.diagnostics[0].column, std::nullopt);
+  const LoadResult wide = load(std::string("\xFF\xFEP\0" "9\0", 6));
+  ASSERT_FALSE(wide.diagnostics.empty());
+  EXPECT_EQ(wide.diagnostics[0].code, "utf-16-text");
+  EXPECT_EQ(wide.diagnostics[0].column, std::nullopt);
+}
+
 TEST(LibraryLoad, RecordsDroppedOnRequestAndNothingElse) {
   const std::string object = "P400MAINPROGA2\r\nP104A9008DC5\r\nP9\r\nP1\r\n";
   LoadResult kept = load(object, 0x1000, "prog.obj");

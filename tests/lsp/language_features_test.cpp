@@ -3,6 +3,7 @@
 // position encoding and the configured load address.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,22 +47,46 @@ Json resultOf(const Session& session, const Json& id) {
   return answers.empty() ? Json() : answers[0].value("result", Json());
 }
 
-// `text` with the edits of one TextEdit array applied, ASCII lines only.
+// `text` with the edits of one TextEdit array applied, ASCII text only (a
+// character is a byte), at the protocol's line ends: CR LF, LF, CR.
 std::string applied(std::string text, const Json& edits) {
   std::vector<std::size_t> starts = {0};
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '\n') starts.push_back(at + 1);
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    if (text[at] == '\r' || text[at] == '\n') starts.push_back(at + 1);
   }
+  const auto offset = [&starts](const Json& position) {
+    return starts.at(position["line"].get<std::size_t>()) + position["character"].get<std::size_t>();
+  };
   // Last first, so that the earlier positions hold.
   for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
-    const Json& range = (*edit)["range"];
-    EXPECT_EQ(range["start"]["line"], range["end"]["line"]);
-    const std::size_t line = starts[range["start"]["line"].get<std::size_t>()];
-    const std::size_t from = line + range["start"]["character"].get<std::size_t>();
-    const std::size_t to = line + range["end"]["character"].get<std::size_t>();
+    const std::size_t from = offset((*edit)["range"]["start"]);
+    const std::size_t to = offset((*edit)["range"]["end"]);
+    EXPECT_LE(to, text.size());
     text.replace(from, to - from, (*edit)["newText"].get<std::string>());
   }
   return text;
+}
+
+// The range of the whole of `text` (ASCII), from its start to its end.
+Json wholeRange(const std::string& text) {
+  int lines = 0;
+  std::size_t lastStart = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    if (text[at] == '\r' || text[at] == '\n') {
+      ++lines;
+      lastStart = at + 1;
+    }
+  }
+  return Json{{"start", {{"line", 0}, {"character", 0}}},
+              {"end", {{"line", lines}, {"character", text.size() - lastStart}}}};
+}
+
+std::string changedTo(const std::string& text, int version) {
+  return notification("textDocument/didChange", R"({"textDocument":{"uri":")" + URI + R"(","version":)" +
+                                                     std::to_string(version) + R"(},"contentChanges":[{"text":)" +
+                                                     Json(text).dump() + "}]}");
 }
 
 std::vector<std::string> codesOf(const Json& publish) {
@@ -121,7 +146,9 @@ TEST(LanguageServerCodeActions, QuickFixAndFixAllMendTheDocument) {
                                      "newText":"C5"}])"));
   EXPECT_EQ(actions[1]["title"], "Fix every checksum of the document (2 records)");
   EXPECT_EQ(actions[1]["kind"], "source.fixAll");
-  ASSERT_EQ(actions[1]["edit"]["changes"][URI].size(), 2u);
+  // One edit of the whole text, however many records it mends.
+  ASSERT_EQ(actions[1]["edit"]["changes"][URI].size(), 1u);
+  EXPECT_EQ(actions[1]["edit"]["changes"][URI][0]["range"], wholeRange(bad));
   // Lines without a wrong checksum still get the fix of the whole document.
   const Json elsewhere = resultOf(session, 2);
   ASSERT_EQ(elsewhere.size(), 1u);
@@ -131,12 +158,7 @@ TEST(LanguageServerCodeActions, QuickFixAndFixAllMendTheDocument) {
   const std::string once = applied(bad, edits);
   const std::string all = applied(bad, actions[1]["edit"]["changes"][URI]);
   EXPECT_NE(once.find("P104A9008DC5\r\n"), std::string::npos);
-  const auto change = [](const std::string& text, int version) {
-    return notification("textDocument/didChange", R"({"textDocument":{"uri":")" + URI + R"(","version":)" +
-                                                       std::to_string(version) + R"(},"contentChanges":[{"text":)" +
-                                                       Json(text).dump() + "}]}");
-  };
-  const Session mended = runSession(initialized() + opened(Json(bad).dump()) + change(once, 2) + change(all, 3) +
+  const Session mended = runSession(initialized() + opened(Json(bad).dump()) + changedTo(once, 2) + changedTo(all, 3) +
                                     actionsFor("3", 0, 6) + shutDown());
   const std::vector<Json> published = withMethod(mended, "textDocument/publishDiagnostics");
   ASSERT_EQ(published.size(), 3u);
@@ -188,6 +210,71 @@ TEST(LanguageServerCodeActions, EditInTheAgreedUnits) {
     EXPECT_EQ(edit["range"]["start"]["character"], row.start);
     EXPECT_EQ(edit["range"]["end"]["character"], row.start + 2);
     EXPECT_EQ(edit["newText"], right);
+  }
+}
+
+TEST(LanguageServerCodeActions, FixAllOfExactlyOneMismatch) {
+  // One wrong checksum ($C6 where the fields give $C5), wherever it stands.
+  const struct {
+    const char* what;
+    std::string text;
+    int line;  // of the wrong checksum, from 0
+  } rows[] = {
+      {"on the refused line", "; a comment\r\nP104A9008DC6\r\nP9\r\n", 1},
+      {"on the first line", "P104A9008DC6\r\n" + GOOD + "\r\nP9\r\n", 0},
+      {"after the stop at another fault", "P104A9OO8DC5\r\nP104A9008DC6\r\nP9\r\n", 1},
+      {"on the last line, without a line end", GOOD + "\nP104A9008DC6", 1},
+      {"with lone CRs for line ends", "; a comment\rP104A9008DC6\rP9\r", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string mended = row.text;
+    mended.replace(mended.find("8DC6"), 4, "8DC5");
+    const Session session = runSession(initialized() + opened(Json(row.text).dump()) +
+                                       actionsFor("1", row.line, row.line) +
+                                       actionsFor("2", row.line, row.line, R"(["source.fixAll"])") + shutDown());
+    const Json all = resultOf(session, 1);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["kind"], "quickfix");
+    const Json fixAll = resultOf(session, 2);
+    ASSERT_EQ(fixAll.size(), 1u);
+    EXPECT_EQ(fixAll[0], all[1]);
+    EXPECT_EQ(fixAll[0]["title"], "Fix every checksum of the document (1 record)");
+    const Json& edits = fixAll[0]["edit"]["changes"][URI];
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0]["range"], wholeRange(row.text));
+    // The whole text, mended as the quick fix mends it, and nothing else.
+    EXPECT_EQ(applied(row.text, edits), mended);
+    EXPECT_EQ(applied(row.text, all[0]["edit"]["changes"][URI]), mended);
+    const Session after = runSession(initialized() + opened(Json(row.text).dump()) + changedTo(mended, 2) +
+                                     actionsFor("3", 0, 9) + shutDown());
+    const std::vector<Json> published = withMethod(after, "textDocument/publishDiagnostics");
+    ASSERT_EQ(published.size(), 2u);
+    const std::vector<std::string> codes = codesOf(published[1]);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "checksum-mismatch"), 0);
+    EXPECT_EQ(resultOf(after, 3), Json::array());
+  }
+}
+
+TEST(LanguageServerCodeActions, FixAllInTheAgreedUnitsToTheTextsEnd) {
+  // The whole text ends with a line of "; ", a two-byte and a four-byte
+  // character: 2 + 1 + 2 UTF-16 units, 2 + 2 + 4 UTF-8 ones.
+  const std::string text = "P104A9008DC6\r\nP9\r\n; \xC3\xA9\xF0\x9F\x98\x80";
+  const struct {
+    const char* offered;
+    int end;
+  } rows[] = {{"[]", 5}, {R"(["utf-8"])", 8}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.offered);
+    const Session session = runSession(
+        initialized(std::string(R"({"capabilities":{"general":{"positionEncodings":)") + row.offered + "}}}") +
+        opened(Json(text).dump()) + actionsFor("1", 0, 0, R"(["source.fixAll"])"));
+    const Json actions = resultOf(session, 1);
+    ASSERT_EQ(actions.size(), 1u);
+    const Json& edit = actions[0]["edit"]["changes"][URI].at(0);
+    EXPECT_EQ(edit["range"], Json::parse(R"({"start":{"line":0,"character":0},"end":{"line":2,"character":)" +
+                                         std::to_string(row.end) + "}}"));
+    EXPECT_EQ(edit["newText"], "P104A9008DC5\r\nP9\r\n; \xC3\xA9\xF0\x9F\x98\x80");
   }
 }
 

@@ -150,6 +150,38 @@ TEST(LanguageServerDocuments, RangesCountTheAgreedEncodingsUnits) {
   }
 }
 
+TEST(LanguageServerDocuments, RangeEndingOrStartingInsideACharacterTakesItWhole) {
+  // Line 1: data byte 1 (column 6, one byte) is the first byte of a
+  // two-byte character; line 2: the checksum field begins with the second
+  // byte of one and ends past the line; line 3: the checksum field lies
+  // inside a four-byte character.
+  const std::string text = R"("P103A\u00e9008D\r\nP400ABCDEFG\u00e9\r\nP400ABCDEF\ud83d\ude00\r\nP9\r\n")";
+  const struct {
+    const char* offered;
+    int ranges[3][2];  // start and end character of each line's diagnostic
+  } rows[] = {
+      {"[]", {{5, 6}, {11, 12}, {10, 12}}},
+      {R"(["utf-8"])", {{5, 7}, {11, 13}, {10, 14}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.offered);
+    const Session session = runSession(
+        initialized(std::string(R"({"capabilities":{"general":{"positionEncodings":)") + row.offered + "}}}") +
+        opened(text));
+    const std::vector<Json> published = withMethod(session, "textDocument/publishDiagnostics");
+    ASSERT_EQ(published.size(), 1u);
+    const Json& diagnostics = published[0]["params"]["diagnostics"];
+    ASSERT_EQ(diagnostics.size(), 3u);
+    for (int line = 0; line < 3; ++line) {
+      SCOPED_TRACE(line);
+      const Json& range = diagnostics[line]["range"];
+      EXPECT_EQ(diagnostics[line]["code"], "not-hex");
+      EXPECT_EQ(range["start"], Json({{"line", line}, {"character", row.ranges[line][0]}}));
+      EXPECT_EQ(range["end"], Json({{"line", line}, {"character", row.ranges[line][1]}}));
+    }
+  }
+}
+
 TEST(LanguageServerDocuments, DiagnosticWithoutColumnCoversItsLine) {
   const Session session = runSession(initialized() + opened(R"("P104A9008DC5\r\nP9\r\nmore\u00e9\r\n")"));
   const std::vector<Json> published = withMethod(session, "textDocument/publishDiagnostics");
@@ -224,6 +256,40 @@ TEST(LanguageServerConfiguration, LoadAddressFromOptionsAndChanges) {
     }
     EXPECT_EQ(published, row.published);
     EXPECT_EQ(withMethod(session, "window/showMessage").size(), row.userWarnings);
+  }
+}
+
+TEST(LanguageServerConfiguration, TheHighestLoadAddressAsANumberOrAText) {
+  const std::string text = R"("P104A9008DC5\r\nP9\r\n")";
+  const std::string hover =
+      request("1", "textDocument/hover", R"({"textDocument":{"uri":"file:///a.obj"},"position":{"line":0,"character":0}})");
+  const auto configured = [](const char* address) {
+    return notification("workspace/didChangeConfiguration",
+                        std::string(R"({"settings":{"halvorn":{"loadAddress":)") + address + "}}}");
+  };
+  const auto options = [](const char* address) {
+    return initialized(std::string(R"({"capabilities":{},"initializationOptions":{"halvorn":{"loadAddress":)") +
+                       address + "}}}");
+  };
+  const struct {
+    const char* what;
+    std::string input;
+  } rows[] = {
+      {"a number in initializationOptions", options("65535") + opened(text)},
+      {"a number in a configuration change", initialized() + opened(text) + configured("65535")},
+      {"a text in initializationOptions", options(R"("$FFFF")") + opened(text)},
+      {"a text in a configuration change", initialized() + opened(text) + configured(R"("$FFFF")")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Session session = runSession(row.input + hover + shutDown());
+    EXPECT_TRUE(withMethod(session, "window/showMessage").empty());
+    const std::vector<Json> published = withMethod(session, "textDocument/publishDiagnostics");
+    ASSERT_FALSE(published.empty());
+    EXPECT_EQ(codesOf(published.back()), std::vector<std::string>{"store-exhausted"});
+    ASSERT_EQ(answersTo(session, 1).size(), 1u);
+    EXPECT_EQ(answersTo(session, 1)[0]["result"]["contents"]["value"].get<std::string>().substr(0, 33),
+              "P1 3 bytes A9 00 8D at $FFFF..$10");
   }
 }
 
