@@ -11,7 +11,8 @@ namespace halvorn {
 
 std::size_t MemorySource::read(char* buffer, std::size_t size) {
   const std::size_t count = std::min(size, rest_.size());
-  std::memcpy(buffer, rest_.data(), count);
+  // An empty view may hold no pointer at all, which memcpy must not see.
+  if (count != 0) std::memcpy(buffer, rest_.data(), count);
   rest_.remove_prefix(count);
   return count;
 }

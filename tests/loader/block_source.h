@@ -16,7 +16,7 @@ class BlockSource final : public ByteSource {
   BlockSource(std::string_view bytes, std::size_t blockSize) : rest_(bytes), blockSize_(blockSize) {}
   std::size_t read(char* buffer, std::size_t size) override {
     const std::size_t count = std::min({size, blockSize_, rest_.size()});
-    std::memcpy(buffer, rest_.data(), count);
+    if (count != 0) std::memcpy(buffer, rest_.data(), count);
     rest_.remove_prefix(count);
     return count;
   }

@@ -263,9 +263,10 @@ TEST(RecordDecode, AgreesWithTheSteps) {
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.record);
     const std::string text(c.record);
+    // The line as the reader keeps it: its first MAXLINE characters.
+    const auto length = static_cast<std::int32_t>(std::min(text.size(), static_cast<std::size_t>(MAXLINE)));
     STRNG LINE{};
-    std::copy(text.begin(), text.end(), LINE.begin() + 1);
-    const auto length = static_cast<std::int32_t>(text.size());
+    std::copy_n(text.begin(), length, LINE.begin() + 1);
     RecordFacts facts;
     decodeRecord(LINE, length, 1, c.pc, c.loadAddress, facts);
     bool storeFault = false;
