@@ -16,7 +16,7 @@ TEST(PublicHeader, CompilesAfterWindowsH) {
   EXPECT_EQ(result.diagnostics[0].severity, halvorn::Severity::error);
   EXPECT_EQ(halvorn::severityName(halvorn::Severity::warning), "warning");
   // The system's own ERROR is still its own.
-  EXPECT_EQ(error, 0);
+  EXPECT_EQ(ERROR, 0);
 }
 
 }  // namespace
