@@ -37,8 +37,8 @@ class LineReader {
   // Reads the next line that can be a record (column 1 'P') into LINE.
   // Lines that cannot be records are counted in RECNR and passed over
   // without reaching LINE, so LINE[1] is 'P' unless the file ended. A line
-  // longer than MAXLINE sets STATUS to OVERFLOWBUFFER, the file's end to
-  // ENDOFFILE; STATUS is left as it was otherwise.
+  // longer than MAXLINE sets FSTATUS to OVERFLOWBUFFER, the file's end to
+  // ENDOFFILE; FSTATUS is left as it was otherwise.
   void GETLINE(FILESTATUS& FSTATUS);
   // The same for every line: each reaches LINE (its first MAXLINE
   // characters), and its whole length is kept.
@@ -65,7 +65,7 @@ class LineReader {
   // fix-ups or comments: false where the line is not short, or the marks
   // cannot tell.
   bool readShortLine();
-  // Every case but the loaders' common ones.
+  // Every line that the two above do not read.
   template <bool everyLine>
   void readAnyLine(FILESTATUS& FSTATUS);
   // Passes over the current line, already counted, and the lines after it
