@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the library's load on the full-image object file in one run:
 #   the C++ call (halvorn::load on the file's bytes) against one run of the
-#   loader program on the same file (target: at most 1/5 of it), and
+#   loader program on the same file (target: at most 1/10 of it), and
 #   the Python call (halvorn.load) against the C++ call (target: at most 1.5);
 # then the peak memory of loadFile on the 1 GiB object file of comment lines,
 # which must not grow with the file.
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   std::ostringstream all;
   all << in.rdbuf();
   const std::string bytes = all.str();
-  const auto records = mode == "times-without-records" ? halvorn::Records::DROP : halvorn::Records::KEEP;
+  const auto records = mode == "times-without-records" ? halvorn::Records::drop : halvorn::Records::keep;
   if (!halvorn::load(bytes, 0).loads) return 1;
   std::vector<double> rounds;
   for (int round = 0; round < 21; ++round) {
@@ -90,7 +90,7 @@ venv/bin/python - "$loader" "$cpp" "$dropped" "$python" "$peak" "$(stat -c %s la
 import sys
 loader, cpp, dropped, python, peak, size = map(float, sys.argv[1:])
 print(f"full.obj, one loader run:  {loader * 1e6:9.1f} us")
-print(f"full.obj, C++ call:        {cpp * 1e6:9.1f} us   {cpp / loader:5.3f} of the loader run (target at most 0.2)")
+print(f"full.obj, C++ call:        {cpp * 1e6:9.1f} us   {cpp / loader:5.3f} of the loader run (target at most 0.1)")
 print(f"full.obj, C++, no records: {dropped * 1e6:9.1f} us   {dropped / loader:5.3f} of the loader run")
 print(f"full.obj, Python call:     {python * 1e6:9.1f} us   {python / cpp:5.3f} times the C++ call (target at most 1.5)")
 print(f"large.obj ({size / 2**30:.1f} GiB), loadFile:  {peak / 1024:6.1f} MiB peak memory")

@@ -3,7 +3,7 @@
 # didChange of the full-image object file (full.obj of make_inputs.c, about
 # 130 KB) arriving at the server to its diagnostics written, as a ratio to
 # one run of the loader program on the same file, both measured in the same
-# run. Target: at most 2.
+# run. Target: at most 1.5.
 #
 #   bench/lsp-change.sh [BUILD_DIR]          (default: build, the release preset)
 #
@@ -80,5 +80,5 @@ awk -F, -v n="$changes" '
     change = (many - none) / n
     printf "one full-text change of full.obj, arrival to diagnostics written: %.3f ms (medians of sessions of %s changes and of none)\n", change * 1000, n
     printf "one run of the loader on full.obj:                               %.3f ms\n", loader * 1000
-    printf "change / loader: %.2f (target: at most 2)\n", change / loader
+    printf "change / loader: %.2f (target: at most 1.5)\n", change / loader
   }' lsp-change.csv

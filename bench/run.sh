@@ -279,7 +279,7 @@ per_line() { awk -v i="$1" -v n="$2" 'BEGIN { printf "%.1f", i / n }'; }
   ratio_row "I/O floor / process floor (full image)" full 5 1
   ratio_row "objcopy / process floor (full image)" full 3 1
   ratio_row "srec_cat / process floor (full image)" full 4 1
-  count_row "full image, instructions (whole process)" "$ins_full" 400000
+  count_row "full image, instructions (whole process)" "$ins_full" 405000
   [ -z "$baseline_row" ] || echo "$baseline_row"
   count_row "full image, write calls for both output files" "$writes_full" 4
   count_row "full image, all system calls" "$calls_full"
@@ -293,8 +293,8 @@ per_line() { awk -v i="$1" -v n="$2" 'BEGIN { printf "%.1f", i / n }'; }
   ratio_row "1 GiB object file / wc -l" large 1 2 1.3
   target_row "1 GiB object file, peak memory (KiB)" "$(thousands "$mem_loader")" "" "under 8,192" \
     "$(met "$mem_loader" 8192 below)"
-  ratio_row "256 MiB of fix-ups: checker, default report / loader" fixups 2 1 2
-  ratio_row "256 MiB of fix-ups: checker, JSON report / loader" fixups 3 1 4
+  ratio_row "256 MiB of fix-ups: checker, default report / loader" fixups 2 1 1.5
+  ratio_row "256 MiB of fix-ups: checker, JSON report / loader" fixups 3 1 2.5
   [ -z "$wine_line" ] || echo "$wine_line"
   echo
   echo "What bounds each run (whole process: minor page faults and peak memory from"

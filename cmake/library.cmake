@@ -12,8 +12,9 @@ set(HALVORN_LIBRARY_SOURCES
   src/library/system_errors.cpp
 )
 add_library(halvorn STATIC ${HALVORN_LIBRARY_SOURCES}
-  $<TARGET_OBJECTS:halvorn_core> $<TARGET_OBJECTS:halvorn_checker> $<TARGET_OBJECTS:halvorn_platform>)
-add_dependencies(halvorn halvorn_core halvorn_checker halvorn_platform)
+  $<TARGET_OBJECTS:halvorn_loader> $<TARGET_OBJECTS:halvorn_core> $<TARGET_OBJECTS:halvorn_checker>
+  $<TARGET_OBJECTS:halvorn_platform>)
+add_dependencies(halvorn halvorn_loader halvorn_core halvorn_checker halvorn_platform)
 target_include_directories(halvorn
   PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
   PRIVATE ${PROJECT_SOURCE_DIR}/src)

@@ -31,13 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool digitsOnly = (data[1] & 1) != 0;
   // At most the 64 fields a line can hold, as whole fields.
   const std::size_t count = std::min<std::size_t>((size - 2) / 2, 64);
-  constexpr char DIGITS[] = "0123456789ABCDEFabcdef";
+  constexpr char digits[] = "0123456789ABCDEFabcdef";
   // The run ends where its buffer ends, so that the address sanitizer sees
   // a read past it.
   std::vector<char> buffer(offset + 2 * count);
   for (std::size_t i = 0; i < 2 * count; ++i) {
     const std::uint8_t byte = data[2 + i];
-    buffer[offset + i] = digitsOnly && byte < 0xF0 ? DIGITS[byte % 22] : static_cast<char>(byte);
+    buffer[offset + i] = digitsOnly && byte < 0xF0 ? digits[byte % 22] : static_cast<char>(byte);
   }
   const char* text = buffer.data() + offset;
 

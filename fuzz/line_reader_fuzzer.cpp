@@ -1,5 +1,6 @@
-// Every vector path's line end scan, pass over many lines and line copy, and
-// both line readers, against the byte-by-byte rules, on arbitrary bytes. Input: one byte that sets the size of the read
+// Every vector path's line end scan, pass over many lines, line copies and
+// line end marks, and both readings of the line reader, against the
+// byte-by-byte rules, on arbitrary bytes. Input: one byte that sets the size of the read
 // blocks, one that sets the alignment of the scanned bytes, then the object
 // file itself.
 #include <cstddef>
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* const expected = halvorn::findLineEndByteByByte(bytes + from, end);
     const char before = from > 0 ? bytes[from - 1] : 'x';
     const bool passable = (before == '\n' || (before == '\r' && bytes[from] != '\n')) && from < object.size() &&
-                          bytes[from] != 'P' && bytes[from] != halvorn::CTRLZ;
-    const bool copyable = from + halvorn::LINEWINDOW <= buffer.size() - alignment;
+                          bytes[from] != 'P' && bytes[from] != halvorn::ctrlZ;
+    const bool copyable = from + halvorn::lineWindow <= buffer.size() - alignment;
     for (const halvorn::VectorPath& path : halvorn::runningVectorPaths()) {
       require(path.findLineEnd(bytes + from, end) == expected, "every scan finds the line end the byte loop finds");
       if (passable) {
@@ -56,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (copyable) {
         require(halvorn::testing::copyLineFault(path, bytes + from).empty(), "every line copy keeps its rules");
+        require(halvorn::testing::lineEndMarksFault(path, bytes + from).empty(), "every line end mark keeps its rules");
+        const auto shortLength = static_cast<std::int32_t>(expected - (bytes + from));
+        if (shortLength < halvorn::shortLineColumns) {
+          require(halvorn::testing::copyShortLineFault(path, bytes + from, shortLength).empty(),
+                  "every short line copy keeps its rules");
+        }
       }
     }
   }

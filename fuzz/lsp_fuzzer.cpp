@@ -29,7 +29,7 @@ using Json = nlohmann::json;
 
 // The cap on every list, the one that counts the rest included.
 void checkLists(const Json& message, const std::string& body) {
-  constexpr std::size_t MOST = halvorn::checker::ListCap::LIMIT + 1;
+  constexpr std::size_t MOST = halvorn::checker::ListCap::limit + 1;
   const Json* list = nullptr;
   if (message.value("method", "") == "textDocument/publishDiagnostics") {
     list = &message["params"]["diagnostics"];
@@ -60,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   halvorn::lsp::MessageReader reader(server);
   std::string body;
   halvorn::lsp::Frame frame;
-  while ((frame = reader.next(body)) == halvorn::lsp::Frame::MESSAGE) {
+  while ((frame = reader.next(body)) == halvorn::lsp::Frame::message) {
     const Json message = Json::parse(body, nullptr, false);
     if (message.is_discarded()) finding("a message that is not JSON", body);
     checkLists(message, body);
   }
-  if (frame != halvorn::lsp::Frame::END) finding("output framed wrong", client.standardOutput);
+  if (frame != halvorn::lsp::Frame::end) finding("output framed wrong", client.standardOutput);
   return 0;
 }

@@ -142,7 +142,7 @@ py::object cached(py::object& slot, Make make) {
   return slot;
 }
 
-halvorn::Records recordsWanted(bool records) { return records ? halvorn::Records::KEEP : halvorn::Records::DROP; }
+halvorn::Records recordsWanted(bool records) { return records ? halvorn::Records::keep : halvorn::Records::drop; }
 
 Result load(py::handle data, py::handle loadAddress, py::handle name, bool records) {
   const std::int64_t address = integer(loadAddress, {"load_address"});
@@ -318,7 +318,7 @@ PYBIND11_MODULE(_halvorn, m) {
                std::to_string(r.result.diagnostics.size()) + " diagnostics>";
       });
 
-  m.def("load", &load, py::arg("data"), py::arg("load_address") = halvorn::DEFAULTLOADADDRESS, py::arg("name") = "-",
+  m.def("load", &load, py::arg("data"), py::arg("load_address") = halvorn::defaultLoadAddress, py::arg("name") = "-",
         py::arg("records") = true, R"(Load and check an object file in-process; no file is written.
 
 data: the object file's bytes (any bytes-like object, read as bytes(data)
@@ -337,7 +337,7 @@ Raises ValueError for a load address out of range, TypeError for an
 argument of the wrong kind, OSError (with errno) for a path that cannot
 be read.)");
   m.def("write_object", &writeObject, py::arg("code"), py::arg("entries") = py::tuple(), py::arg("fixups") = py::tuple(),
-        py::arg("record_bytes") = halvorn::MAXRECORDBYTES, R"(Write an object file that loads and checks clean; returns bytes.
+        py::arg("record_bytes") = halvorn::maxRecordBytes, R"(Write an object file that loads and checks clean; returns bytes.
 
 code: the code bytes (bytes-like, read as bytes(code) gives them), at most
     65495.

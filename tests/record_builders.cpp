@@ -1,8 +1,6 @@
 #include "record_builders.h"
 
-#include <memory>
-
-#include "state/loader_state.h"
+#include "run/program_run.h"
 
 namespace halvorn::testing {
 
@@ -57,9 +55,8 @@ std::string createdFor(const std::string& name, const char* address) {
 }
 
 RunOutcome runOnFake(FakePlatform& platform) {
-  const auto state = std::make_unique<LoaderState>(platform);
   RunOutcome outcome;
-  outcome.status = state->main();
+  outcome.status = runProgram(platform);
   outcome.output = platform.standardOutput;
   outcome.error = platform.standardError;
   return outcome;

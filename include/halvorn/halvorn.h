@@ -2,9 +2,10 @@
 // in-process, with the loader's whole verdict and the checker's every
 // diagnostic, and object files written that load and check clean.
 //
-// Every call builds its own loader state: calls may run at once on any
-// number of threads. Nothing here writes a file or ends the process; a bad
-// argument throws ArgumentError, a file that cannot be read FileError.
+// Every call builds its own memory image and line reader: calls may run at
+// once on any number of threads. Nothing here writes a file or ends the
+// process; a bad argument throws ArgumentError, a file that cannot be read
+// FileError.
 #pragma once
 
 #include <array>
@@ -21,16 +22,21 @@
 namespace halvorn {
 
 // The load address the loader takes when none is given ($2FA3).
-inline constexpr std::int64_t DEFAULTLOADADDRESS = 0x2FA3;
+inline constexpr std::int64_t defaultLoadAddress = 0x2FA3;
 // The most data bytes a code record holds, and writeObject's default.
-inline constexpr std::int64_t MAXRECORDBYTES = 63;
+inline constexpr std::int64_t maxRecordBytes = 63;
 // The characters of a procedure name in an entry record.
-inline constexpr std::size_t NAMELENGTH = 8;
+inline constexpr std::size_t nameLength = 8;
+
+// The names of 1.0, kept for its callers.
+[[deprecated("use defaultLoadAddress")]] inline constexpr std::int64_t DEFAULTLOADADDRESS = defaultLoadAddress;
+[[deprecated("use maxRecordBytes")]] inline constexpr std::int64_t MAXRECORDBYTES = maxRecordBytes;
+[[deprecated("use nameLength")]] inline constexpr std::size_t NAMELENGTH = nameLength;
 
 // A procedure's entry in the table the load makes.
 struct ProcedureEntry {
   std::int32_t number = 0;
-  std::array<char, NAMELENGTH> name{};  // as the record holds it, blanks included
+  std::array<char, nameLength> name{};  // as the record holds it, blanks included
   std::int32_t address = 0;
 
   friend bool operator==(const ProcedureEntry&, const ProcedureEntry&) = default;
@@ -39,7 +45,7 @@ struct ProcedureEntry {
 // The entry that one procedure entry record makes.
 struct RecordEntry {
   std::optional<std::int32_t> number;  // none where the number field is not hexadecimal
-  std::array<char, NAMELENGTH> name{};
+  std::array<char, nameLength> name{};
   std::int32_t address = 0;
 
   friend bool operator==(const RecordEntry&, const RecordEntry&) = default;
@@ -60,7 +66,7 @@ struct Record {
   char type = '1';                     // '1' code, '2' fix-up, '4' procedure entry, '9' end
   std::optional<std::int32_t> address;  // the store address it writes
   // Its data bytes, or a fix-up's value high byte first: the first byteCount.
-  std::array<std::uint8_t, MAXRECORDBYTES> data{};
+  std::array<std::uint8_t, maxRecordBytes> data{};
   std::uint8_t byteCount = 0;
   std::optional<RecordEntry> entry;     // procedure entry records only
   Checksum checksum;
@@ -72,7 +78,19 @@ struct Record {
   friend bool operator==(const Record&, const Record&) = default;
 };
 
-enum class Severity : std::uint8_t { ERROR, WARNING, NOTE };
+enum class Severity : std::uint8_t {
+  error,
+  warning,
+  note,
+  // The names of 1.0, kept for its callers. <windows.h> defines ERROR as a
+  // macro (unless NOGDI), which no enumerator survives: that one is only
+  // where the macro is not.
+#ifndef ERROR
+  ERROR [[deprecated("use Severity::error")]] = error,
+#endif
+  WARNING [[deprecated("use Severity::warning")]] = warning,
+  NOTE [[deprecated("use Severity::note")]] = note,
+};
 
 // One error, warning or note, in line order, as every report of the checker
 // lists it.
@@ -80,7 +98,7 @@ struct Diagnostic {
   std::int32_t line = 0;
   std::optional<std::int32_t> column;     // from 1; none where it has no column
   std::optional<std::int32_t> endColumn;  // the last column of the field
-  Severity severity = Severity::ERROR;
+  Severity severity = Severity::error;
   std::string code;     // its stable name, such as "checksum-mismatch"
   std::string message;  // the checker's wording
   bool afterStop = false;  // on a line after the one the loader refused
@@ -106,18 +124,24 @@ struct LoadResult {
 
 // Whether a load returns every record: a very long object file has many,
 // and memory grows with each one kept.
-enum class Records : std::uint8_t { KEEP, DROP };
+enum class Records : std::uint8_t {
+  keep,
+  drop,
+  // The names of 1.0, kept for its callers.
+  KEEP [[deprecated("use Records::keep")]] = keep,
+  DROP [[deprecated("use Records::drop")]] = drop,
+};
 
 // The bytes of object file `bytes` loaded at `loadAddress` (0..65535);
 // `name` stands where the loader prints the object file's name.
-LoadResult load(std::string_view bytes, std::int64_t loadAddress = DEFAULTLOADADDRESS, std::string_view name = "-",
-                Records records = Records::KEEP);
-LoadResult load(std::span<const std::uint8_t> bytes, std::int64_t loadAddress = DEFAULTLOADADDRESS,
-                std::string_view name = "-", Records records = Records::KEEP);
+LoadResult load(std::string_view bytes, std::int64_t loadAddress = defaultLoadAddress, std::string_view name = "-",
+                Records records = Records::keep);
+LoadResult load(std::span<const std::uint8_t> bytes, std::int64_t loadAddress = defaultLoadAddress,
+                std::string_view name = "-", Records records = Records::keep);
 // The object file at `path`, read as the loader reads it, in blocks: memory
 // does not grow with the file's length. The loader prints `path` as given.
-LoadResult loadFile(const std::string& path, std::int64_t loadAddress = DEFAULTLOADADDRESS,
-                    Records records = Records::KEEP);
+LoadResult loadFile(const std::string& path, std::int64_t loadAddress = defaultLoadAddress,
+                    Records records = Records::keep);
 
 // A procedure entry to write: `offset` is from the start of the code.
 struct EntryPoint {
@@ -139,7 +163,7 @@ struct Fixup {
 // wherever the code fits the store, its image is the code with the fix-ups
 // applied and the byte past it, and the checker finds nothing to say.
 std::string writeObject(std::span<const std::uint8_t> code, std::span<const EntryPoint> entries = {},
-                        std::span<const Fixup> fixups = {}, std::int64_t recordBytes = MAXRECORDBYTES);
+                        std::span<const Fixup> fixups = {}, std::int64_t recordBytes = maxRecordBytes);
 
 // An argument outside what the call takes; what() names the argument first.
 class ArgumentError : public std::invalid_argument {

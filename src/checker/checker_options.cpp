@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "format/loader_limits.h"
 #include "run/load_address.h"
-#include "state/loader_state.h"
 
 namespace halvorn::checker {
 
 namespace {
 
-constexpr std::string_view ADDRESSOPTION = "--load-address";
+constexpr std::string_view addressOption = "--load-address";
 
 // Sets the load address from `text`, which a diagnostic tool takes only
 // when the loader would take it as written.
@@ -25,14 +25,14 @@ void setLoadAddress(CheckerOptions& options, const std::string& text) {
   }
 }
 
-constexpr std::string_view NOWARNOPTION = "--no-warn";
+constexpr std::string_view noWarnOption = "--no-warn";
 
 // Silences the warning `name`; only a warning this version knows can be.
 void silence(CheckerOptions& options, const std::string& name) {
   const std::optional<Code> code = codeNamed(name);
   if (!code) {
     options.usageError = "'" + name + "' names no warning";
-  } else if (diagnosticName(*code).severity != Severity::WARNING) {
+  } else if (diagnosticName(*code).severity != Severity::warning) {
     options.usageError = "'" + name + "' is no warning: only warnings can be silenced";
   } else {
     options.silenced.set(static_cast<std::size_t>(*code));
@@ -40,14 +40,14 @@ void silence(CheckerOptions& options, const std::string& name) {
 }
 
 void silenceAllWarnings(CheckerOptions& options) {
-  for (const DiagnosticName& entry : DIAGNOSTICNAMES) {
-    if (entry.severity == Severity::WARNING) options.silenced.set(static_cast<std::size_t>(entry.code));
+  for (const DiagnosticName& entry : diagnosticNames) {
+    if (entry.severity == Severity::warning) options.silenced.set(static_cast<std::size_t>(entry.code));
   }
 }
 
 // Why the options named cannot go together, or empty when they can.
 std::string conflict(const CheckerOptions& options) {
-  if (options.action == Action::SERVE) {
+  if (options.action == Action::serve) {
     if (!options.files.empty()) return "--lsp takes no object file: the editor sends the documents";
     if (options.json || options.sarif || options.records) {
       return "--lsp answers in the protocol: it takes no --json, --sarif or --records";
@@ -70,46 +70,48 @@ CheckerOptions parseCheckerOptions(std::span<const std::string> arguments,
     const bool otherHelp =
         std::find(otherHelpSwitches.begin(), otherHelpSwitches.end(), argument) != otherHelpSwitches.end();
     if (!optionsEnded && otherHelp) {
-      if (options.action == Action::CHECK) options.action = Action::HELP;
+      if (options.action == Action::check) options.action = Action::help;
     } else if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
       options.files.push_back(argument);
       options.fileArguments.push_back(i);
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "--version") {
-      if (options.action == Action::CHECK || options.action == Action::SERVE) options.action = argument == "--help" ? Action::HELP : Action::VERSION;
+      if (options.action == Action::check || options.action == Action::serve) {
+        options.action = argument == "--help" ? Action::help : Action::version;
+      }
     } else if (argument == "--json") {
       options.json = true;
     } else if (argument == "--sarif") {
       options.sarif = true;
     } else if (argument == "--lsp") {
-      if (options.action == Action::CHECK) options.action = Action::SERVE;
+      if (options.action == Action::check) options.action = Action::serve;
     } else if (argument == "--records") {
       options.records = true;
     } else if (argument == "--no-warnings") {
       silenceAllWarnings(options);
-    } else if (argument == NOWARNOPTION) {
+    } else if (argument == noWarnOption) {
       if (i + 1 == arguments.size()) {
         options.usageError = "option '--no-warn' needs a warning's name";
       } else {
         silence(options, arguments[++i]);
       }
-    } else if (argument.starts_with(NOWARNOPTION) && argument[NOWARNOPTION.size()] == '=') {
-      silence(options, argument.substr(NOWARNOPTION.size() + 1));
-    } else if (argument == ADDRESSOPTION) {
+    } else if (argument.starts_with(noWarnOption) && argument[noWarnOption.size()] == '=') {
+      silence(options, argument.substr(noWarnOption.size() + 1));
+    } else if (argument == addressOption) {
       if (i + 1 == arguments.size()) {
         options.usageError = "option '--load-address' needs an address";
       } else {
         setLoadAddress(options, arguments[++i]);
       }
-    } else if (argument.starts_with(ADDRESSOPTION) && argument[ADDRESSOPTION.size()] == '=') {
-      setLoadAddress(options, argument.substr(ADDRESSOPTION.size() + 1));
+    } else if (argument.starts_with(addressOption) && argument[addressOption.size()] == '=') {
+      setLoadAddress(options, argument.substr(addressOption.size() + 1));
     } else {
       options.usageError = "unknown option '" + argument + "'";
     }
   }
   if (options.usageError.empty()) options.usageError = conflict(options);
-  if (options.usageError.empty() && options.action == Action::CHECK && options.files.empty()) {
+  if (options.usageError.empty() && options.action == Action::check && options.files.empty()) {
     options.usageError = "no object file named";
   }
   return options;

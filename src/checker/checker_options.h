@@ -14,11 +14,11 @@
 
 namespace halvorn::checker {
 
-// SERVE: the language server on standard input and output (--lsp).
-enum class Action : std::uint8_t { CHECK, HELP, VERSION, SERVE };
+// serve: the language server on standard input and output (--lsp).
+enum class Action : std::uint8_t { check, help, version, serve };
 
 struct CheckerOptions {
-  Action action = Action::CHECK;
+  Action action = Action::check;
   std::int32_t loadAddress = 0;  // the loader's default unless the command line names one; for
                                  // the server, the address until the editor's settings name one
   bool json = false;

@@ -17,12 +17,12 @@ namespace halvorn::checker {
 
 namespace {
 
-constexpr std::string_view PROGRAM = "halvornobjcheck";
-constexpr std::string_view USAGE =
+constexpr std::string_view programName = "halvornobjcheck";
+constexpr std::string_view usageText =
     "Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]\n"
     "                       [--no-warn NAME]... [--no-warnings] OBJECTFILE...\n"
     "       halvornobjcheck --lsp [--load-address ADDRESS] [--no-warn NAME]... [--no-warnings]\n";
-constexpr std::string_view HELP =
+constexpr std::string_view helpText =
     "Tells whether halvornbinloader would load each Halvorn object file, and\n"
     "reports every fault in it in one pass: its line, its exact column, why,\n"
     "and its name in brackets. \"-\" reads standard input.\n"
@@ -53,7 +53,7 @@ constexpr std::string_view HELP =
 
 // Where to read further where the documents are files beside the program
 // (the Windows zip); "*" and "?" are expanded there by the checker itself.
-constexpr std::string_view BESIDEPROGRAM =
+constexpr std::string_view besideProgram =
     "\n"
     "/? is --help. A name holding * or ? outside quotes is expanded to the\n"
     "files it matches, in sorted order. Beside the program: halvornobjcheck.txt,\n"
@@ -80,13 +80,13 @@ void tell(Platform& platform, std::string_view message) {
 }
 
 // The loader's form for a number that it has no words for.
-constexpr std::string_view WORDLESS = "Unknown Run-Time error";
+constexpr std::string_view wordless = "Unknown Run-Time error";
 
 // Why a file operation failed: the loader's words, or where it has none, the
 // system's own.
 std::string systemReason(Platform& platform, SystemCode code) {
   std::string reason = errorMessageFor(errorNumberFor(code));
-  if (reason.starts_with(WORDLESS)) {
+  if (reason.starts_with(wordless)) {
     std::string words = platform.systemMessage(code);
     if (!words.empty()) return words;
   }
@@ -96,9 +96,9 @@ std::string systemReason(Platform& platform, SystemCode code) {
 // True for a write refused because nobody reads the pipe any more (as when
 // piped into `head`): the reader has what it wanted, so the checker ends
 // quietly, as other tools of the command line do.
-bool readerHasGone(SystemCode code) { return code == BROKENPIPE || code == PIPEBEINGCLOSED; }
+bool readerHasGone(SystemCode code) { return code == brokenPipe || code == pipeBeingClosed; }
 
-constexpr std::string_view NOEXACTNAME = "its name cannot be written in the ANSI code page";
+constexpr std::string_view noExactName = "its name cannot be written in the ANSI code page";
 
 class FileChecks {
  public:
@@ -110,7 +110,7 @@ class FileChecks {
         out_(out),
         report_(report),
         sarif_(sarif),
-        checker_(platform, options.silenced) {}
+        checker_(options.silenced) {}
 
   // Checks every file the command line names, expanding patterns; the status.
   int checkAll() {
@@ -119,7 +119,7 @@ class FileChecks {
       // The arguments parsed came after the program's own name.
       const std::size_t argument = options_.fileArguments[i] + 1;
       if (!platform_.argumentIsExact(argument)) {
-        refuse(file, NOEXACTNAME);
+        refuse(file, noExactName);
       } else if (platform_.argumentIsPattern(argument)) {
         checkMatches(file);
       } else {
@@ -138,26 +138,26 @@ class FileChecks {
       if (name.exact) {
         check(name.text);
       } else {
-        refuse(name.text, NOEXACTNAME);
+        refuse(name.text, noExactName);
       }
     }
   }
 
   void check(const std::string& file) {
-    const CheckOutcome outcome = checker_.check(file, options_.loadAddress, report_);
-    if (outcome.verdict == Verdict::UNREADABLE) {
+    const CheckOutcome outcome = checker_.check(platform_, file, options_.loadAddress, report_);
+    if (outcome.verdict == Verdict::unreadable) {
       refuse(file, systemReason(platform_, outcome.failure));
-    } else if (outcome.verdict == Verdict::REFUSED) {
-      status_ = std::max(status_, EXITSOMEREFUSED);
+    } else if (outcome.verdict == Verdict::refused) {
+      status_ = std::max(status_, exitSomeRefused);
     }
   }
 
   // A file not checked: why, on standard error.
   void refuse(const std::string& file, std::string_view why) {
     out_.flush();  // so that the message follows what was said before
-    tell(platform_, std::string(PROGRAM) + ": " + file + ": " + std::string(why) + "\n");
+    tell(platform_, std::string(programName) + ": " + file + ": " + std::string(why) + "\n");
     if (sarif_ != nullptr) sarif_->unreadable(file, why);
-    status_ = EXITTROUBLE;
+    status_ = exitTrouble;
   }
 
   Platform& platform_;
@@ -166,7 +166,7 @@ class FileChecks {
   Report& report_;
   SarifReport* sarif_;
   ObjectChecker checker_;
-  int status_ = EXITALLLOAD;
+  int status_ = exitAllLoad;
 };
 
 int checkFiles(Platform& platform, const CheckerOptions& options) {
@@ -182,9 +182,9 @@ int checkFiles(Platform& platform, const CheckerOptions& options) {
     out.flush();
     return status;
   } catch (const OutputFailure& failure) {
-    if (readerHasGone(failure.code)) return EXITTROUBLE;
-    tell(platform, std::string(PROGRAM) + ": standard output: " + systemReason(platform, failure.code) + "\n");
-    return EXITTROUBLE;
+    if (readerHasGone(failure.code)) return exitTrouble;
+    tell(platform, std::string(programName) + ": standard output: " + systemReason(platform, failure.code) + "\n");
+    return exitTrouble;
   }
 }
 
@@ -196,26 +196,26 @@ int runChecker(Platform& platform, LanguageServerEntry languageServer) {
       commandLine.empty() ? std::span<const std::string>() : std::span(commandLine).subspan(1);
   const CheckerOptions options = parseCheckerOptions(arguments, platform.otherHelpSwitches());
   if (!options.usageError.empty()) {
-    tell(platform, std::string(PROGRAM) + ": " + options.usageError + "\n" + std::string(USAGE));
-    return EXITTROUBLE;
+    tell(platform, std::string(programName) + ": " + options.usageError + "\n" + std::string(usageText));
+    return exitTrouble;
   }
-  if (options.action == Action::SERVE) {
+  if (options.action == Action::serve) {
     if (languageServer != nullptr) return languageServer(platform, options);
-    tell(platform, std::string(PROGRAM) + ": this build has no language server\n");
-    return EXITTROUBLE;
+    tell(platform, std::string(programName) + ": this build has no language server\n");
+    return exitTrouble;
   }
-  if (options.action != Action::CHECK) {
-    std::string text = options.action == Action::HELP ? std::string(USAGE) + std::string(HELP)
-                                                       : std::string(PROGRAM) + " " + HALVORN_VERSION + "\n";
-    if (options.action == Action::HELP && platform.documentsBesideProgram()) text += BESIDEPROGRAM;
+  if (options.action != Action::check) {
+    std::string text = options.action == Action::help ? std::string(usageText) + std::string(helpText)
+                                                       : std::string(programName) + " " + HALVORN_VERSION + "\n";
+    if (options.action == Action::help && platform.documentsBesideProgram()) text += besideProgram;
     OutputBuffer out(platform);
     try {
       out.write(withLineEnds(text, platform.textLineEnd()));
       out.flush();
     } catch (const OutputFailure&) {
-      return EXITTROUBLE;
+      return exitTrouble;
     }
-    return EXITALLLOAD;
+    return exitAllLoad;
   }
   return checkFiles(platform, options);
 }

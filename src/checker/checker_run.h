@@ -8,9 +8,9 @@
 namespace halvorn::checker {
 
 // Exit statuses.
-constexpr int EXITALLLOAD = 0;    // the loader would load every file named
-constexpr int EXITSOMEREFUSED = 1;  // it would refuse at least one
-constexpr int EXITTROUBLE = 2;    // a usage error, or a file that cannot be read
+constexpr int exitAllLoad = 0;    // the loader would load every file named
+constexpr int exitSomeRefused = 1;  // it would refuse at least one
+constexpr int exitTrouble = 2;    // a usage error, or a file that cannot be read
 
 // The language server that --lsp starts (it lives above the checker, and the
 // program's entry hands it in), with the command line's load address and

@@ -22,7 +22,7 @@ struct Diagnostic {
   std::int32_t line = 0;
   std::int32_t column = 0;     // from 1; 0 where it has no column
   std::int32_t endColumn = 0;  // the last column of the field; 0 where it has no column
-  Code code = Code::CHECKSUMMISMATCH;
+  Code code = Code::checksumMismatch;
   bool afterStop = false;  // on a line after the one the loader refused
   std::string_view message;  // the text report's wording, without the after-stop mark and the name
 
@@ -32,9 +32,9 @@ struct Diagnostic {
 
 class DiagnosticList {
  public:
-  static constexpr std::size_t LIMIT = ListCap::LIMIT;
+  static constexpr std::size_t limit = ListCap::limit;
 
-  DiagnosticList() { kept_.reserve(LIMIT); }  // once: the capacity stays from file to file
+  DiagnosticList() { kept_.reserve(limit); }  // once: the capacity stays from file to file
 
   // Forgets the diagnostics of an earlier file.
   void clear();
@@ -69,7 +69,7 @@ void DiagnosticList::forEach(Visit&& visit) {
   sort();
   for (const Kept& kept : kept_) visit(word(kept));
   if (cap_.leftOut() > 0) {
-    const Warning more{WarningKind::MOREWARNINGS, cap_.firstLineLeftOut(), 0, cap_.leftOut()};
+    const Warning more{WarningKind::moreWarnings, cap_.firstLineLeftOut(), 0, cap_.leftOut()};
     visit(word({more.line, false, false, {}, more}));
   }
 }

@@ -6,8 +6,8 @@ namespace {
 
 // The table is indexed by code: each row must stand at its code's place.
 constexpr bool inCodeOrder() {
-  for (std::size_t i = 0; i < DIAGNOSTICNAMES.size(); ++i) {
-    if (static_cast<std::size_t>(DIAGNOSTICNAMES[i].code) != i) return false;
+  for (std::size_t i = 0; i < diagnosticNames.size(); ++i) {
+    if (static_cast<std::size_t>(diagnosticNames[i].code) != i) return false;
   }
   return true;
 }
@@ -16,7 +16,7 @@ static_assert(inCodeOrder());
 }  // namespace
 
 std::optional<Code> codeNamed(std::string_view name) {
-  for (const DiagnosticName& entry : DIAGNOSTICNAMES) {
+  for (const DiagnosticName& entry : diagnosticNames) {
     if (entry.name == name) return entry.code;
   }
   return std::nullopt;
@@ -24,42 +24,42 @@ std::optional<Code> codeNamed(std::string_view name) {
 
 Code codeOf(const Fault& fault) {
   switch (fault.kind) {
-    case FaultKind::NOTHEX: return Code::NOTHEX;
-    case FaultKind::CUTSHORT: return Code::CUTSHORT;
-    case FaultKind::COUNTZERO: return Code::COUNTZERO;
-    case FaultKind::COUNTTOOLARGE: return Code::COUNTTOOLARGE;
-    case FaultKind::CHECKSUMMISMATCH: return Code::CHECKSUMMISMATCH;
-    case FaultKind::OUTSIDESTORE: return Code::FIXUPOUTSIDESTORE;
-    case FaultKind::PROCEDURETOOHIGH: return Code::PROCEDURENUMBER;
-    case FaultKind::STOREEXHAUSTED: return Code::STOREEXHAUSTED;
+    case FaultKind::notHex: return Code::notHex;
+    case FaultKind::cutShort: return Code::cutShort;
+    case FaultKind::countZero: return Code::countZero;
+    case FaultKind::countTooLarge: return Code::countTooLarge;
+    case FaultKind::checksumMismatch: return Code::checksumMismatch;
+    case FaultKind::outsideStore: return Code::fixupOutsideStore;
+    case FaultKind::procedureTooHigh: return Code::procedureNumber;
+    case FaultKind::storeExhausted: return Code::storeExhausted;
   }
-  return Code::CHECKSUMMISMATCH;
+  return Code::checksumMismatch;
 }
 
 Code codeOf(const Warning& warning) {
   switch (warning.kind) {
-    case WarningKind::LOWERCASEP: return Code::LOWERCASEP;
-    case WarningKind::BLANKSBEFORETYPE: return Code::BLANKSBEFORETYPE;
-    case WarningKind::UNKNOWNTYPE: return Code::NOTARECORDTYPE;
-    case WarningKind::TEXTAFTERRECORD: return warning.extra > 0 ? Code::TEXTPASTCOLUMN132 : Code::TEXTAFTERCHECKSUM;
-    case WarningKind::LINESAFTEREND: return Code::LINESAFTEREND;
-    case WarningKind::TEXTAFTERCTRLZ: return Code::TEXTAFTERCTRLZ;
-    case WarningKind::PROCEDURETWICE: return Code::PROCEDURETWICE;
-    case WarningKind::FIXUPPASTIMAGE: return Code::FIXUPPASTIMAGE;
-    case WarningKind::NOENDRECORD: return Code::NOENDRECORD;
-    case WarningKind::BYTEORDERMARK: return Code::BYTEORDERMARK;
-    case WarningKind::UTF16TEXT: return Code::UTF16TEXT;
-    case WarningKind::STOREEXHAUSTEDLATER: return Code::STOREEXHAUSTEDLATER;
-    case WarningKind::MOREWARNINGS: return Code::MOREDIAGNOSTICS;
+    case WarningKind::lowerCaseP: return Code::lowerCaseP;
+    case WarningKind::blanksBeforeType: return Code::blanksBeforeType;
+    case WarningKind::unknownType: return Code::notARecordType;
+    case WarningKind::textAfterRecord: return warning.extra > 0 ? Code::textPastColumn132 : Code::textAfterChecksum;
+    case WarningKind::linesAfterEnd: return Code::linesAfterEnd;
+    case WarningKind::textAfterCtrlZ: return Code::textAfterCtrlZ;
+    case WarningKind::procedureTwice: return Code::procedureTwice;
+    case WarningKind::fixupPastImage: return Code::fixupPastImage;
+    case WarningKind::noEndRecord: return Code::noEndRecord;
+    case WarningKind::byteOrderMark: return Code::byteOrderMark;
+    case WarningKind::utf16Text: return Code::utf16Text;
+    case WarningKind::storeExhaustedLater: return Code::storeExhaustedLater;
+    case WarningKind::moreWarnings: return Code::moreDiagnostics;
   }
-  return Code::MOREDIAGNOSTICS;
+  return Code::moreDiagnostics;
 }
 
 std::string_view severityWord(Severity severity) {
   switch (severity) {
-    case Severity::ERROR: return "error";
-    case Severity::WARNING: return "warning";
-    case Severity::NOTE: return "note";
+    case Severity::error: return "error";
+    case Severity::warning: return "warning";
+    case Severity::note: return "note";
   }
   return "note";
 }

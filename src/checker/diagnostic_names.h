@@ -14,32 +14,32 @@
 
 namespace halvorn::checker {
 
-enum class Severity : std::uint8_t { ERROR, WARNING, NOTE };
+enum class Severity : std::uint8_t { error, warning, note };
 
 enum class Code : std::uint8_t {
-  CHECKSUMMISMATCH,
-  NOTHEX,
-  CUTSHORT,
-  COUNTZERO,
-  COUNTTOOLARGE,
-  STOREEXHAUSTED,
-  FIXUPOUTSIDESTORE,
-  PROCEDURENUMBER,
-  LOWERCASEP,
-  BLANKSBEFORETYPE,
-  NOTARECORDTYPE,
-  TEXTAFTERCHECKSUM,
-  TEXTPASTCOLUMN132,
-  LINESAFTEREND,
-  TEXTAFTERCTRLZ,
-  PROCEDURETWICE,
-  FIXUPPASTIMAGE,
-  NOENDRECORD,
-  BYTEORDERMARK,
-  UTF16TEXT,
-  STOREEXHAUSTEDLATER,
-  MOREDIAGNOSTICS,
-  LOADERPRINTS,
+  checksumMismatch,
+  notHex,
+  cutShort,
+  countZero,
+  countTooLarge,
+  storeExhausted,
+  fixupOutsideStore,
+  procedureNumber,
+  lowerCaseP,
+  blanksBeforeType,
+  notARecordType,
+  textAfterChecksum,
+  textPastColumn132,
+  linesAfterEnd,
+  textAfterCtrlZ,
+  procedureTwice,
+  fixupPastImage,
+  noEndRecord,
+  byteOrderMark,
+  utf16Text,
+  storeExhaustedLater,
+  moreDiagnostics,
+  loaderPrints,
 };
 
 struct DiagnosticName {
@@ -49,59 +49,59 @@ struct DiagnosticName {
   std::string_view description;  // one line, as the manual page gives it; SARIF's rule text
 };
 
-inline constexpr std::array<DiagnosticName, 23> DIAGNOSTICNAMES = {{
-    {Code::CHECKSUMMISMATCH, "checksum-mismatch", Severity::ERROR,
+inline constexpr std::array<DiagnosticName, 23> diagnosticNames = {{
+    {Code::checksumMismatch, "checksum-mismatch", Severity::error,
      "The checksum field does not match the one the fields give."},
-    {Code::NOTHEX, "not-hex", Severity::ERROR,
+    {Code::notHex, "not-hex", Severity::error,
      "A field character is no hexadecimal digit."},
-    {Code::CUTSHORT, "cut-short", Severity::ERROR,
+    {Code::cutShort, "cut-short", Severity::error,
      "The line ends inside the record."},
-    {Code::COUNTZERO, "count-zero", Severity::ERROR,
+    {Code::countZero, "count-zero", Severity::error,
      "A code record's count of 0, which makes the count its own checksum."},
-    {Code::COUNTTOOLARGE, "count-too-large", Severity::ERROR,
+    {Code::countTooLarge, "count-too-large", Severity::error,
      "A code record's count puts its checksum past column 132."},
-    {Code::STOREEXHAUSTED, "store-exhausted", Severity::ERROR,
+    {Code::storeExhausted, "store-exhausted", Severity::error,
      "A code record leaves PC among the 40 top store positions the loader keeps free."},
-    {Code::FIXUPOUTSIDESTORE, "fixup-outside-store", Severity::ERROR,
+    {Code::fixupOutsideStore, "fixup-outside-store", Severity::error,
      "A fix-up reaches a position outside the store."},
-    {Code::PROCEDURENUMBER, "procedure-number", Severity::ERROR,
+    {Code::procedureNumber, "procedure-number", Severity::error,
      "A procedure number above 99."},
-    {Code::LOWERCASEP, "lower-case-p", Severity::WARNING,
+    {Code::lowerCaseP, "lower-case-p", Severity::warning,
      "A record type after a lower-case p: the line is passed over."},
-    {Code::BLANKSBEFORETYPE, "blanks-before-type", Severity::WARNING,
+    {Code::blanksBeforeType, "blanks-before-type", Severity::warning,
      "Blanks before a record: the line is passed over."},
-    {Code::NOTARECORDTYPE, "not-a-record-type", Severity::WARNING,
+    {Code::notARecordType, "not-a-record-type", Severity::warning,
      "P followed by a digit or a capital letter that names no record type."},
-    {Code::TEXTAFTERCHECKSUM, "text-after-checksum", Severity::WARNING,
+    {Code::textAfterChecksum, "text-after-checksum", Severity::warning,
      "Characters after a record's checksum field, ignored."},
-    {Code::TEXTPASTCOLUMN132, "text-past-column-132", Severity::WARNING,
+    {Code::textPastColumn132, "text-past-column-132", Severity::warning,
      "Characters after a record's checksum field that reach past column 132."},
-    {Code::LINESAFTEREND, "lines-after-end", Severity::WARNING,
+    {Code::linesAfterEnd, "lines-after-end", Severity::warning,
      "Lines after the end record, never read (blank lines are not counted)."},
-    {Code::TEXTAFTERCTRLZ, "text-after-ctrl-z", Severity::WARNING,
+    {Code::textAfterCtrlZ, "text-after-ctrl-z", Severity::warning,
      "Bytes after the Ctrl-Z that ends the object file, never read."},
-    {Code::PROCEDURETWICE, "procedure-twice", Severity::WARNING,
+    {Code::procedureTwice, "procedure-twice", Severity::warning,
      "A procedure number set again: the later record wins."},
-    {Code::FIXUPPASTIMAGE, "fixup-past-image", Severity::WARNING,
+    {Code::fixupPastImage, "fixup-past-image", Severity::warning,
      "A fix-up beyond the end of the image file: the patch is not in it."},
-    {Code::NOENDRECORD, "no-end-record", Severity::WARNING,
+    {Code::noEndRecord, "no-end-record", Severity::warning,
      "The object file ends without an end record."},
-    {Code::BYTEORDERMARK, "byte-order-mark", Severity::WARNING,
+    {Code::byteOrderMark, "byte-order-mark", Severity::warning,
      "A UTF-8 byte order mark at the start of the file: the loader passes over line 1."},
-    {Code::UTF16TEXT, "utf-16-text", Severity::WARNING,
+    {Code::utf16Text, "utf-16-text", Severity::warning,
      "UTF-16 text, in which the loader finds no record."},
-    {Code::STOREEXHAUSTEDLATER, "store-exhausted-later", Severity::NOTE,
+    {Code::storeExhaustedLater, "store-exhausted-later", Severity::note,
      "How many later code records would not fit the store either."},
-    {Code::MOREDIAGNOSTICS, "more-diagnostics", Severity::NOTE,
+    {Code::moreDiagnostics, "more-diagnostics", Severity::note,
      "How many diagnostics beyond the first 10,000 of a file are not listed."},
-    {Code::LOADERPRINTS, "loader-prints", Severity::NOTE,
+    {Code::loaderPrints, "loader-prints", Severity::note,
      "A line the loader prints for a refused file (text report only)."},
 }};
 
 // Codes silenced by --no-warn and --no-warnings, one bit per code.
-using Silenced = std::bitset<DIAGNOSTICNAMES.size()>;
+using Silenced = std::bitset<diagnosticNames.size()>;
 
-constexpr const DiagnosticName& diagnosticName(Code code) { return DIAGNOSTICNAMES[static_cast<std::size_t>(code)]; }
+constexpr const DiagnosticName& diagnosticName(Code code) { return diagnosticNames[static_cast<std::size_t>(code)]; }
 // The code named `name`, if this version knows it.
 std::optional<Code> codeNamed(std::string_view name);
 // The code of a record's fault, and of a warning or note.

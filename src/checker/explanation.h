@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "loader/memory_image.h"
 #include "loader/record_decode.h"
 
 namespace halvorn::checker {
@@ -22,19 +23,19 @@ using halvorn::FaultKind;
 using halvorn::Field;
 
 enum class WarningKind : std::uint8_t {
-  LOWERCASEP,         // `p` and a digit: passed over
-  BLANKSBEFORETYPE,   // blanks or tabs, then a record type: passed over
-  UNKNOWNTYPE,        // `P` and a digit that names no record type: `value` the digit
-  TEXTAFTERRECORD,    // `value` characters after the checksum field, `extra` of them past column 132
-  LINESAFTEREND,      // lines `line` to `value` after the end record
-  TEXTAFTERCTRLZ,     // a Ctrl-Z that ends the file before more bytes
-  PROCEDURETWICE,     // procedure `value` already set on line `extra`
-  FIXUPPASTIMAGE,     // a fix-up at `value` past the image's last position `extra`; `count` such records
-  NOENDRECORD,        // the file ends without `P9`
-  BYTEORDERMARK,      // a UTF-8 byte order mark before line 1: `value` the type of the record after it, or 0
-  UTF16TEXT,          // UTF-16 text: `value` 1 where big-endian, `extra` 1 where it starts with a byte order mark
-  STOREEXHAUSTEDLATER,  // `value` later code records, up to line `extra`, would not fit the store either
-  MOREWARNINGS,       // `value` further warnings, from this line on, not listed
+  lowerCaseP,         // `p` and a digit: passed over
+  blanksBeforeType,   // blanks or tabs, then a record type: passed over
+  unknownType,        // `P` and a digit that names no record type: `value` the digit
+  textAfterRecord,    // `value` characters after the checksum field, `extra` of them past column 132
+  linesAfterEnd,      // lines `line` to `value` after the end record
+  textAfterCtrlZ,     // a Ctrl-Z that ends the file before more bytes
+  procedureTwice,     // procedure `value` already set on line `extra`
+  fixupPastImage,     // a fix-up at `value` past the image's last position `extra`; `count` such records
+  noEndRecord,        // the file ends without `P9`
+  byteOrderMark,      // a UTF-8 byte order mark before line 1: `value` the type of the record after it, or 0
+  utf16Text,          // UTF-16 text: `value` 1 where big-endian, `extra` 1 where it starts with a byte order mark
+  storeExhaustedLater,  // `value` later code records, up to line `extra`, would not fit the store either
+  moreWarnings,       // `value` further warnings, from this line on, not listed
 };
 
 struct Warning {
@@ -55,16 +56,20 @@ struct EntryTable {
   std::array<std::array<char, SHLEN>, MAXPROC + 1> name{};
 };
 
-enum class Verdict : std::uint8_t { LOADS, REFUSED, UNREADABLE };
+enum class Verdict : std::uint8_t { loads, refused, unreadable };
 
 // The end of one file's check: the loader's verdict and all it printed.
 struct FileVerdict {
-  Verdict verdict = Verdict::REFUSED;
+  Verdict verdict = Verdict::refused;
   std::int32_t failedLine = 0;  // 0 unless refused by a record
   // Standard output of the loader, one line per element, line ends removed.
   std::span<const std::string> loaderOutput;
   std::int32_t imageFirst = 0;  // the image, when the file loads
   std::int32_t imageLast = 0;
+  // The bytes of the image file and the procedure address table file the
+  // loader would write, when the file loads.
+  std::span<const std::uint8_t> image;
+  ProcedureTableBytes table{};
   const EntryTable* entries = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "checker/fixup_tracker.h"
 
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 
 namespace halvorn::checker {
 

@@ -40,7 +40,7 @@ void FixupTracker::judge(std::int32_t imageLast, Emit&& emit) {
     const Position& position = positions_[static_cast<std::size_t>(address)];
     // The low byte lands at address + 1.
     if (address + 1 <= imageLast) continue;
-    emit(Warning{WarningKind::FIXUPPASTIMAGE, position.firstLine, 0, address, imageLast, position.count});
+    emit(Warning{WarningKind::fixupPastImage, position.firstLine, 0, address, imageLast, position.count});
   }
 }
 

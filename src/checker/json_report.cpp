@@ -7,7 +7,8 @@
 #include "checker/diagnostic_names.h"
 #include "checker/json_text.h"
 #include "checker/message_text.h"
-#include "loader/record_layout.h"
+#include "format/decimal_text.h"
+#include "format/record_layout.h"
 
 namespace halvorn::checker {
 
@@ -32,6 +33,8 @@ void appendEntry(std::string& out, std::int64_t number, bool numbered, const std
   out += '}';
 }
 
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
 // JSON written straight into the output buffer's free room.
 class InPlace {
  public:
@@ -46,7 +49,21 @@ class InPlace {
     std::memcpy(at_, piece.data(), piece.size());
     at_ += piece.size();
   }
-  void number(std::int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
+  // The `length` characters at `text`, copied by a fixed-size move of all
+  // N (the room is there, and a fixed move is no call).
+  template <std::size_t N>
+  void shortText(const std::array<char, N>& text, std::size_t length) {
+    std::memcpy(at_, text.data(), N);
+    at_ += length;
+  }
+  void number(std::int64_t value) {
+    // Lines, addresses and checksums: 32 bits, written by hand.
+    if (value >= 0 && value <= 0xFFFFFFFF) {
+      at_ = writeDecimal(at_, static_cast<std::uint32_t>(value));
+    } else {
+      at_ = std::to_chars(at_, at_ + 24, value).ptr;
+    }
+  }
   void numberOrNull(std::int64_t value, bool present) {
     if (present) {
       number(value);
@@ -64,8 +81,9 @@ class InPlace {
 
 void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   firstRecord_ = true;
+  lineNumber_ = -1;
   warnings_.clear();
-  warnings_.reserve(WARNINGLIMIT);  // once: the capacity stays from file to file
+  warnings_.reserve(warningLimit);  // once: the capacity stays from file to file
   warningsLeftOut_ = 0;
   diagnostics_.clear();
   text_ = "{\"file\":";
@@ -78,8 +96,60 @@ void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
 
 void JsonReport::record(const RecordExplanation& record, bool afterStop) {
   // The rare parts first, as text of their own: an entry, the faults.
+  const bool plain = record.type != entryType && record.faultCount == 0;
+  if (!plain) rareParts(record, afterStop);
+  // The rest in place, by fixed-size moves: a large object file is one
+  // record a line, and this is the JSON report's inner loop.
+  InPlace out(out_.room(recordRoom + (plain ? 0 : entryText_.size() + errorText_.size())));
+  if (!firstRecord_) out.character(',');
+  firstRecord_ = false;
+  out.literal("{\"line\":");
+  nextLineText(record.line);
+  out.shortText(lineText_, lineTextLength_);
+  out.literal(",\"type\":\"P");
+  out.character(record.type);
+  out.literal("\",\"address\":");
+  out.numberOrNull(record.address, record.address >= 0);
+  out.literal(",\"bytes\":\"");
+  for (std::int32_t i = 0; i < record.byteCount; ++i) {
+    const std::uint8_t byte = record.bytes[static_cast<std::size_t>(i)];
+    out.character(hexDigits[byte >> 4]);
+    out.character(hexDigits[byte & 0xF]);
+  }
+  if (record.type == entryType) {
+    out.literal("\",\"entry\":");
+    out.text(entryText_);
+    out.literal(",\"checksum\":{\"found\":");
+  } else {
+    out.literal("\",\"entry\":null,\"checksum\":{\"found\":");
+  }
+  out.numberOrNull(record.checksumFound, record.checksumFound >= 0);
+  out.literal(",\"expected\":");
+  out.numberOrNull(record.checksumExpected, record.checksumExpected >= 0);
+  if (record.faultCount == 0) {
+    if (afterStop) {
+      out.literal("},\"error\":null,\"column\":null,\"after_stop\":true}");
+    } else {
+      out.literal("},\"error\":null,\"column\":null,\"after_stop\":false}");
+    }
+  } else {
+    out.literal("},\"error\":");
+    out.text(errorText_);
+    out.literal(",\"column\":");
+    const std::int32_t column = record.faults[0].column;
+    out.numberOrNull(column, column > 0);
+    if (afterStop) {
+      out.literal(",\"after_stop\":true}");
+    } else {
+      out.literal(",\"after_stop\":false}");
+    }
+  }
+  out_.used(out.end());
+}
+
+void JsonReport::rareParts(const RecordExplanation& record, bool afterStop) {
   entryText_.clear();
-  if (record.type == ENTRYTYPE) {
+  if (record.type == entryType) {
     appendEntry(entryText_, record.entryNumber, record.entryNumber >= 0, record.entryName, record.entryAddress);
   }
   errorText_.clear();
@@ -94,49 +164,24 @@ void JsonReport::record(const RecordExplanation& record, bool afterStop) {
     diagnostics_.add(record, afterStop);
     appendJsonText(errorText_, explanation);
   }
-  // The rest in place, by fixed-size moves: a large object file is one
-  // record a line, and this is the JSON report's inner loop.
-  InPlace out(out_.room(RECORDROOM + entryText_.size() + errorText_.size()));
-  if (!firstRecord_) out.character(',');
-  firstRecord_ = false;
-  out.literal("{\"line\":");
-  out.number(record.line);
-  out.literal(",\"type\":\"P");
-  out.character(record.type);
-  out.literal("\",\"address\":");
-  out.numberOrNull(record.address, record.address >= 0);
-  out.literal(",\"bytes\":\"");
-  constexpr char HEXDIGITS[] = "0123456789ABCDEF";
-  for (std::int32_t i = 0; i < record.byteCount; ++i) {
-    const std::uint8_t byte = record.bytes[static_cast<std::size_t>(i)];
-    out.character(HEXDIGITS[byte >> 4]);
-    out.character(HEXDIGITS[byte & 0xF]);
-  }
-  out.literal("\",\"entry\":");
-  if (record.type == ENTRYTYPE) {
-    out.text(entryText_);
+}
+
+void JsonReport::nextLineText(std::int32_t line) {
+  if (line == lineNumber_ + 1 && line > 0) {
+    // The line after the last one: nearly always its last digit alone changes.
+    std::size_t at = lineTextLength_;
+    while (at > 0 && lineText_[at - 1] == '9') lineText_[--at] = '0';
+    if (at == 0) {
+      std::memmove(lineText_.data() + 1, lineText_.data(), lineTextLength_++);
+      lineText_[0] = '1';
+    } else {
+      ++lineText_[at - 1];
+    }
   } else {
-    out.literal("null");
+    const char* const end = std::to_chars(lineText_.data(), lineText_.data() + lineText_.size(), line).ptr;
+    lineTextLength_ = static_cast<std::size_t>(end - lineText_.data());
   }
-  out.literal(",\"checksum\":{\"found\":");
-  out.numberOrNull(record.checksumFound, record.checksumFound >= 0);
-  out.literal(",\"expected\":");
-  out.numberOrNull(record.checksumExpected, record.checksumExpected >= 0);
-  out.literal("},\"error\":");
-  if (record.faultCount == 0) {
-    out.literal("null,\"column\":null");
-  } else {
-    out.text(errorText_);
-    out.literal(",\"column\":");
-    const std::int32_t column = record.faults[0].column;
-    out.numberOrNull(column, column > 0);
-  }
-  if (afterStop) {
-    out.literal(",\"after_stop\":true}");
-  } else {
-    out.literal(",\"after_stop\":false}");
-  }
-  out_.used(out.end());
+  lineNumber_ = line;
 }
 
 void JsonReport::appendDiagnostic(const Diagnostic& diagnostic) {
@@ -157,7 +202,7 @@ void JsonReport::appendDiagnostic(const Diagnostic& diagnostic) {
 
 void JsonReport::warning(const Warning& warning) {
   diagnostics_.add(warning);
-  if (warnings_.size() < WARNINGLIMIT) {
+  if (warnings_.size() < warningLimit) {
     warnings_.push_back(warning);
     return;
   }
@@ -182,7 +227,7 @@ void JsonReport::end(const FileVerdict& verdict) {
     write();
   };
   for (const Warning& warning : warnings_) appendWarning(warning);
-  if (warningsLeftOut_ > 0) appendWarning({WarningKind::MOREWARNINGS, firstLineLeftOut_, 0, warningsLeftOut_});
+  if (warningsLeftOut_ > 0) appendWarning({WarningKind::moreWarnings, firstLineLeftOut_, 0, warningsLeftOut_});
 
   text_ += "],\"diagnostics\":[";
   first = true;
@@ -193,11 +238,11 @@ void JsonReport::end(const FileVerdict& verdict) {
     write();
   });
 
-  const bool loads = verdict.verdict == Verdict::LOADS;
+  const bool loads = verdict.verdict == Verdict::loads;
   text_ += "],\"loads\":";
   text_ += loads ? "true" : "false";
   text_ += ",\"failed_line\":";
-  appendNumberOrNull(text_, verdict.failedLine, verdict.verdict == Verdict::REFUSED);
+  appendNumberOrNull(text_, verdict.failedLine, verdict.verdict == Verdict::refused);
   text_ += ",\"loader_output\":[";
   for (std::size_t i = 0; i < verdict.loaderOutput.size(); ++i) {
     if (i > 0) text_ += ',';

@@ -6,7 +6,7 @@ namespace halvorn::checker {
 
 namespace {
 
-constexpr char HEXDIGITS[] = "0123456789abcdef";
+constexpr char hexDigits[] = "0123456789abcdef";
 
 // Appends an escape for a character JSON must not hold as it stands, and
 // returns true; false for every other character.
@@ -23,8 +23,8 @@ bool appendEscape(std::string& out, unsigned char code) {
   }
   if (code >= 0x20 && code != 0x7F) return false;
   out += "\\u00";
-  out += HEXDIGITS[code >> 4];
-  out += HEXDIGITS[code & 0xF];
+  out += hexDigits[code >> 4];
+  out += hexDigits[code & 0xF];
   return true;
 }
 

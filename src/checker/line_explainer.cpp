@@ -1,6 +1,6 @@
 #include "checker/line_explainer.h"
 
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
 
 namespace halvorn::checker {
 
@@ -11,103 +11,113 @@ bool isUpperCaseLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
 
-LineExplainer::LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, Report* lineReader)
-    : report_(report), lineReader_(lineReader), entries_(entries), fixups_(fixups) {}
+LineExplainer::LineExplainer(Report& records, Report& warnings, EntryTable& entries, FixupTracker& fixups,
+                             std::int32_t loadAddress, std::vector<std::string>& loaderOutput, Report* lineReader)
+    : records_(records),
+      warnings_(warnings),
+      lineReader_(lineReader),
+      entries_(entries),
+      fixups_(fixups),
+      loadAddress_(loadAddress),
+      loaderOutput_(loaderOutput),
+      pc_(loadAddress) {}
 
-void LineExplainer::lineDone(const LoaderState& state, std::int32_t pcBefore) {
-  explain(state, pcBefore);
-  // The loader stops after a refused record; the lines after it are read on.
-  if (state.FSTATUS == FILESTATUS::CHECKERROR) afterStop_ = true;
+void LineExplainer::lineAfterStop(const LineReader& reader) {
+  if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(reader.lineNumber(), keptLine(reader));
+  const STRNG& LINE = reader.line();
+  if (LINE[markColumn] != recordMark || !isRecordType(LINE[typeColumn])) return passedOver(reader);
+  decodeRecord(LINE, reader.lineLength(), reader.lineNumber(), pc_, loadAddress_, record_);
+  explain(reader, record_);
 }
 
-void LineExplainer::lineAfterStop(const LoaderState& state) { explain(state, pc_); }
-
-void LineExplainer::explain(const LoaderState& state, std::int32_t pcBefore) {
-  if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(state.RECNR, keptLine(state));
-  if (state.LINE[MARKCOLUMN] != RECORDMARK || !isRecordType(state.LINE[TYPECOLUMN])) {
-    passedOver(state);
-    return;
-  }
-  decodeRecord(state, pcBefore, record_);
-  pc_ = record_.pcAfter;
-  dropRepeatedStoreFault();
-  report_.record(record_, afterStop_);
-  afterRecord(state);
-}
-
-void LineExplainer::dropRepeatedStoreFault() {
-  if (record_.faultCount == 0 || !exhaustsStore(record_.faults[static_cast<std::size_t>(record_.faultCount - 1)])) {
-    return;
-  }
-  if (storeExhaustedLine_ == 0) {
-    storeExhaustedLine_ = record_.line;
-    return;
-  }
-  // The store check comes last, so it is the record's last fault.
-  --record_.faultCount;
-  ++storeExhaustedAgain_;
-  lastStoreExhausted_ = record_.line;
-}
-
-void LineExplainer::finish() {
-  if (storeExhaustedAgain_ == 0) return;
-  // Only lines read on after the stop can repeat the cause that stopped the loader.
-  warn({WarningKind::STOREEXHAUSTEDLATER, storeExhaustedLine_, 0, storeExhaustedAgain_, lastStoreExhausted_});
-  storeExhaustedAgain_ = 0;
-}
-
-void LineExplainer::passedOver(const LoaderState& state) {
-  const char first = state.LINE[MARKCOLUMN];
-  const char second = state.LINE[TYPECOLUMN];
-  if (first == 'p' && isRecordType(second)) {
-    warn({WarningKind::LOWERCASEP, state.RECNR, MARKCOLUMN});
-  } else if (first == RECORDMARK && state.LINELENGTH >= TYPECOLUMN &&
-             (isDigit(second) || isUpperCaseLetter(second))) {
-    // A mistyped record type; a word that starts with P ("Program") is text.
-    warn({WarningKind::UNKNOWNTYPE, state.RECNR, TYPECOLUMN, second});
-  } else if (first == ' ' || first == '\t') {
-    std::int32_t column = MARKCOLUMN;
-    while (column < state.LINELENGTH && (state.LINE[static_cast<std::size_t>(column)] == ' ' ||
-                                         state.LINE[static_cast<std::size_t>(column)] == '\t')) {
-      ++column;
-    }
-    const char mark = state.LINE[static_cast<std::size_t>(column)];
-    if ((mark == RECORDMARK || mark == 'p') && column < MAXLINE &&
-        isRecordType(state.LINE[static_cast<std::size_t>(column + 1)])) {
-      warn({WarningKind::BLANKSBEFORETYPE, state.RECNR, column});
-    }
-  }
-}
-
-void LineExplainer::afterRecord(const LoaderState& state) {
-  const std::int32_t line = state.RECNR;
-  if (record_.type == ENDTYPE) {
+inline void LineExplainer::afterRecord(const LineReader& reader, const RecordFacts& record) {
+  const std::int32_t line = record.line;
+  if (record.type == endType) {
     endLine_ = line;
     return;
   }
-  const std::int32_t last = record_.lastColumn;
-  if (last > 0 && state.LINEFULLLENGTH > last) {
-    const std::int64_t past = state.LINEFULLLENGTH > MAXLINE ? state.LINEFULLLENGTH - MAXLINE : 0;
-    warn({WarningKind::TEXTAFTERRECORD, line, last + 1, state.LINEFULLLENGTH - last, past});
+  const std::int32_t last = record.lastColumn;
+  const std::int64_t fullLength = reader.fullLength();
+  if (last > 0 && fullLength > last) {
+    const std::int64_t past = fullLength > MAXLINE ? fullLength - MAXLINE : 0;
+    warn({WarningKind::textAfterRecord, line, last + 1, fullLength - last, past});
   }
-  if (record_.faultCount > 0) return;
-  if (record_.type == ENTRYTYPE) {
-    const auto number = static_cast<std::size_t>(record_.entryNumber);
+  if (record.faultCount > 0) return;
+  if (record.type == entryType) {
+    const auto number = static_cast<std::size_t>(record.entryNumber);
     if (entryLines_[number] != 0) {
-      warn({WarningKind::PROCEDURETWICE, line, 0, record_.entryNumber, entryLines_[number]});
+      warn({WarningKind::procedureTwice, line, 0, record.entryNumber, entryLines_[number]});
     }
     entryLines_[number] = line;
     // The entries are the loader's: only those it set before its stop.
     if (afterStop_) return;
     entries_.set[number] = true;
     entries_.line[number] = line;
-    entries_.address[number] = record_.entryAddress;
-    entries_.name[number] = record_.entryName;
-  } else if (record_.type == FIXUPTYPE && record_.lastAddress > state.PC && !afterStop_) {
+    entries_.address[number] = record.entryAddress;
+    entries_.name[number] = record.entryName;
+  } else if (record.type == fixupType && record.lastAddress > pc_ && !afterStop_) {
     // Past the code so far: only the end of the object tells whether the
     // image reaches it.
-    fixups_.note(record_.address, line);
+    fixups_.note(record.address, line);
   }
 }
+
+void LineExplainer::explain(const LineReader& reader, const RecordFacts& record) {
+  pc_ = record.pcAfter;
+  if (record.faultCount > 0 && repeatsStoreFault(record)) [[unlikely]] {
+    // The store check comes last, so it is the record's last fault.
+    if (&record != &record_) record_ = record;
+    --record_.faultCount;
+    records_.record(record_, afterStop_);
+    return afterRecord(reader, record_);
+  }
+  records_.record(record, afterStop_);
+  afterRecord(reader, record);
+}
+
+bool LineExplainer::repeatsStoreFault(const RecordFacts& record) {
+  if (record.faultCount == 0 || !exhaustsStore(record.faults[static_cast<std::size_t>(record.faultCount - 1)])) {
+    return false;
+  }
+  if (storeExhaustedLine_ == 0) {
+    storeExhaustedLine_ = record.line;
+    return false;
+  }
+  ++storeExhaustedAgain_;
+  lastStoreExhausted_ = record.line;
+  return true;
+}
+
+void LineExplainer::finish() {
+  if (storeExhaustedAgain_ == 0) return;
+  // Only lines read on after the stop can repeat the cause that stopped the loader.
+  warn({WarningKind::storeExhaustedLater, storeExhaustedLine_, 0, storeExhaustedAgain_, lastStoreExhausted_});
+  storeExhaustedAgain_ = 0;
+}
+
+void LineExplainer::passedOver(const LineReader& reader) {
+  const STRNG& LINE = reader.line();
+  const char first = LINE[markColumn];
+  const char second = LINE[typeColumn];
+  if (first == 'p' && isRecordType(second)) {
+    warn({WarningKind::lowerCaseP, reader.lineNumber(), markColumn});
+  } else if (first == recordMark && reader.lineLength() >= typeColumn &&
+             (isDigit(second) || isUpperCaseLetter(second))) {
+    // A mistyped record type; a word that starts with P ("Program") is text.
+    warn({WarningKind::unknownType, reader.lineNumber(), typeColumn, second});
+  } else if (first == ' ' || first == '\t') {
+    std::int32_t column = markColumn;
+    while (column < reader.lineLength() &&
+           (LINE[static_cast<std::size_t>(column)] == ' ' || LINE[static_cast<std::size_t>(column)] == '\t')) {
+      ++column;
+    }
+    const char mark = LINE[static_cast<std::size_t>(column)];
+    if ((mark == recordMark || mark == 'p') && column < MAXLINE &&
+        isRecordType(LINE[static_cast<std::size_t>(column + 1)])) {
+      warn({WarningKind::blanksBeforeType, reader.lineNumber(), column});
+    }
+  }
+}
+
 
 }  // namespace halvorn::checker

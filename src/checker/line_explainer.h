@@ -1,34 +1,56 @@
-// The checker's work on each line of the record loop: a record explained, a
-// passed-over line that looks like one warned about, and what a later line
-// needs to know (entries set, fix-ups ahead of the code, the end record).
-// After the loader's stop it goes on with the lines the loader never reads,
-// explaining them as the loader would if the refused record had been right.
+// The checker's watch over a load, and over the lines it reads on after
+// the loader's stop: a record explained from the load's own facts, a
+// passed-over line that looks like one warned about, what a later line
+// needs to know (entries set, fix-ups ahead of the code, the end record),
+// and the loader's console lines kept. After the stop it explains the lines
+// the loader never reads as the loader would if the refused record had
+// been right.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "checker/explanation.h"
 #include "checker/fixup_tracker.h"
 #include "checker/report.h"
-#include "state/loader_state.h"
+#include "loader/load_object.h"
 
 namespace halvorn::checker {
 
+// The line that `reader` holds as the loader keeps it, for Report::lineRead.
+inline std::string_view keptLine(const LineReader& reader) {
+  return {reader.line().data() + 1, static_cast<std::size_t>(reader.lineLength())};
+}
+
 class LineExplainer {
  public:
-  static constexpr bool SEESEVERYLINE = true;
+  static constexpr bool explainsLines = true;
 
-  // `lineReader`: the report that is handed each line's text (lineRead), or
-  // null.
-  LineExplainer(Report& report, EntryTable& entries, FixupTracker& fixups, Report* lineReader);
+  // `records` hears every record, `warnings` every warning; `loaderOutput`
+  // takes the loader's console lines; `lineReader`: the report that is
+  // handed each line's text (lineRead), or null.
+  LineExplainer(Report& records, Report& warnings, EntryTable& entries, FixupTracker& fixups,
+                std::int32_t loadAddress, std::vector<std::string>& loaderOutput, Report* lineReader);
 
-  // A line the loader read, after its handler ran.
-  void lineDone(const LoaderState& state, std::int32_t pcBefore);
-  // A line read on after the loader's stop, in `state.LINE`: PC is the one
+  // A line the load read, after its record was applied.
+  void lineRead(const LineRead& line) {
+    if (lineReader_ != nullptr) [[unlikely]] lineReader_->lineRead(line.reader.lineNumber(), keptLine(line.reader));
+    if (line.facts == nullptr) {
+      passedOver(line.reader);
+    } else {
+      explain(line.reader, *line.facts);
+    }
+    // The loader stops after a refused record; the lines after it are read on.
+    if (line.refused) afterStop_ = true;
+  }
+  // A console line the load printed.
+  void printed(std::string_view text, const char*) { loaderOutput_.emplace_back(text); }
+  // A line read on after the loader's stop, with `reader`: PC is the one
   // the lines before it would leave.
-  void lineAfterStop(const LoaderState& state);
+  void lineAfterStop(const LineReader& reader);
   // The end of the object file (or of its records, at the end record):
   // the note that counts code records refused again for the store.
   void finish();
@@ -39,24 +61,27 @@ class LineExplainer {
   bool afterStop() const { return afterStop_; }
 
  private:
-  void explain(const LoaderState& state, std::int32_t pcBefore);
-  void passedOver(const LoaderState& state);
-  void afterRecord(const LoaderState& state);
-  void warn(Warning warning) {
+  void explain(const LineReader& reader, const RecordFacts& record);
+  void passedOver(const LineReader& reader);
+  void afterRecord(const LineReader& reader, const RecordFacts& record);
+  [[gnu::noinline]] void warn(Warning warning) {
     warning.afterStop = afterStop_;
-    report_.warning(warning);
+    warnings_.warning(warning);
   }
-  // Drops a store-exhausted fault that only repeats an earlier one's cause.
-  void dropRepeatedStoreFault();
+  // True for a record whose store-exhausted fault only repeats an earlier one's cause.
+  bool repeatsStoreFault(const RecordFacts& record);
 
-  Report& report_;
+  Report& records_;
+  Report& warnings_;
   Report* lineReader_;
   EntryTable& entries_;
   FixupTracker& fixups_;
-  RecordExplanation record_;
+  std::int32_t loadAddress_;
+  std::vector<std::string>& loaderOutput_;
+  RecordExplanation record_;  // a line read on after the stop, or a record with a fault dropped
   std::int32_t endLine_ = 0;
   bool afterStop_ = false;
-  std::int32_t pc_ = 0;  // PC as the lines so far leave it
+  std::int32_t pc_;  // PC as the lines so far leave it
   // The line that first set each procedure entry, after the stop as well.
   std::array<std::int32_t, MAXPROC + 1> entryLines_{};
   // The first store-exhausted record, and the later code records that
@@ -66,11 +91,7 @@ class LineExplainer {
   std::int32_t lastStoreExhausted_ = 0;
 };
 
-static_assert(LineWork<LineExplainer>);
+static_assert(LoadObserver<LineExplainer>);
 
-// The line in `state.LINE` as the loader keeps it, for Report::lineRead.
-inline std::string_view keptLine(const LoaderState& state) {
-  return {state.LINE.data() + 1, static_cast<std::size_t>(state.LINELENGTH)};
-}
 
 }  // namespace halvorn::checker

@@ -11,12 +11,12 @@ namespace halvorn::checker {
 
 class ListCap {
  public:
-  static constexpr std::size_t LIMIT = 10000;
+  static constexpr std::size_t limit = 10000;
 
   // True while the list has room for the item of line `line`; every later
   // one is counted instead.
   bool admits(std::int32_t line) {
-    if (listed_ < LIMIT) {
+    if (listed_ < limit) {
       ++listed_;
       return true;
     }

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "loader/record_layout.h"
-#include "state/hex_text.h"
-#include "state/loader_state.h"
+#include "format/record_layout.h"
+#include "format/hex_text.h"
+#include "format/loader_limits.h"
 
 namespace halvorn::checker {
 
@@ -30,16 +30,16 @@ void appendCharacter(std::string& out, std::int64_t code) {
 
 void appendField(std::string& out, const Fault& fault) {
   switch (fault.field) {
-    case Field::COUNT: out += "the count"; break;
-    case Field::DATABYTE:
+    case Field::count: out += "the count"; break;
+    case Field::dataByte:
       out += "data byte ";
       appendDecimal(out, fault.fieldIndex);
       break;
-    case Field::CHECKSUM: out += "the checksum"; break;
-    case Field::OFFSET: out += "the offset"; break;
-    case Field::VALUE: out += "the value"; break;
-    case Field::NUMBER: out += "the procedure number"; break;
-    case Field::NAME: out += "the name"; break;
+    case Field::checksum: out += "the checksum"; break;
+    case Field::offset: out += "the offset"; break;
+    case Field::value: out += "the value"; break;
+    case Field::number: out += "the procedure number"; break;
+    case Field::name: out += "the name"; break;
   }
 }
 
@@ -89,7 +89,7 @@ void appendOtherCount(std::string& out, const Fault& fault) {
   out += ", the checksum in columns ";
   appendDecimal(out, codeChecksumColumn(other.count));
   out += '-';
-  appendDecimal(out, lastRecordColumn(CODETYPE, other.count));
+  appendDecimal(out, lastRecordColumn(codeType, other.count));
   out += ")";
 }
 
@@ -130,8 +130,8 @@ void appendQuoted(std::string& out, std::string_view bytes) {
 
 void appendRecordSummary(std::string& out, const RecordExplanation& record) {
   switch (record.type) {
-    case CODETYPE: appendCodeSummary(out, record); break;
-    case FIXUPTYPE:
+    case codeType: appendCodeSummary(out, record); break;
+    case fixupType:
       if (!record.fieldsRead) {
         out += "P2 fix-up record";
         break;
@@ -142,7 +142,7 @@ void appendRecordSummary(std::string& out, const RecordExplanation& record) {
       out += " at ";
       appendRange(out, record.address, record.lastAddress);
       break;
-    case ENTRYTYPE:
+    case entryType:
       if (!record.fieldsRead) {
         out += "P4 procedure entry record";
         break;
@@ -160,48 +160,48 @@ void appendRecordSummary(std::string& out, const RecordExplanation& record) {
 
 void appendFaultText(std::string& out, const Fault& fault) {
   switch (fault.kind) {
-    case FaultKind::NOTHEX:
+    case FaultKind::notHex:
       appendCharacter(out, fault.value);
       out += " in ";
       appendField(out, fault);
       out += " is not a hexadecimal digit";
-      if (fault.field == Field::CHECKSUM) {
+      if (fault.field == Field::checksum) {
         out += "; the fields give $";
         appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
       }
       appendOtherCount(out, fault);
       break;
-    case FaultKind::CUTSHORT:
+    case FaultKind::cutShort:
       out += "record cut short: it needs ";
       appendDecimal(out, fault.value);
       out += " columns, the line holds ";
       appendDecimal(out, fault.limit);
       appendOtherCount(out, fault);
       break;
-    case FaultKind::COUNTZERO:
+    case FaultKind::countZero:
       out += "count $00 makes the count its own checksum, which never matches; a record without data bytes has "
              "count $01";
       break;
-    case FaultKind::COUNTTOOLARGE:
+    case FaultKind::countTooLarge:
       out += "count $";
       appendHexByte(out, static_cast<std::uint8_t>(fault.value));
       out += " puts the checksum in columns ";
       appendDecimal(out, codeChecksumColumn(static_cast<std::int32_t>(fault.value)));
       out += '-';
-      appendDecimal(out, lastRecordColumn(CODETYPE, static_cast<std::int32_t>(fault.value)));
+      appendDecimal(out, lastRecordColumn(codeType, static_cast<std::int32_t>(fault.value)));
       out += ", past column ";
       appendDecimal(out, MAXLINE);
       out += "; the largest count is $";
       appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
       break;
-    case FaultKind::CHECKSUMMISMATCH:
+    case FaultKind::checksumMismatch:
       out += "checksum $";
       appendHexByte(out, static_cast<std::uint8_t>(fault.value));
       out += ", but the fields give $";
       appendHexByte(out, static_cast<std::uint8_t>(fault.limit));
       appendOtherCount(out, fault);
       break;
-    case FaultKind::OUTSIDESTORE:
+    case FaultKind::outsideStore:
       out += "fix-up at ";
       appendRange(out, fault.value, fault.value + 1);
       out += " reaches outside the store: ";
@@ -209,7 +209,7 @@ void appendFaultText(std::string& out, const Fault& fault) {
       out += " is past its last position ";
       appendAddress(out, MAXSTORE);
       break;
-    case FaultKind::PROCEDURETOOHIGH:
+    case FaultKind::procedureTooHigh:
       out += "procedure number $";
       appendHexByte(out, static_cast<std::uint8_t>(fault.value));
       out += " (";
@@ -217,7 +217,7 @@ void appendFaultText(std::string& out, const Fault& fault) {
       out += ") is above ";
       appendDecimal(out, fault.limit);
       break;
-    case FaultKind::STOREEXHAUSTED:
+    case FaultKind::storeExhausted:
       if (fault.fieldIndex > 0) {
         out += "store exhausted: the record's bytes end at ";
         appendAddress(out, fault.value - 1);
@@ -238,14 +238,14 @@ void appendFaultText(std::string& out, const Fault& fault) {
 
 void appendWarningText(std::string& out, const Warning& warning) {
   switch (warning.kind) {
-    case WarningKind::LOWERCASEP: out += "'p' in lower case: not a record, passed over"; break;
-    case WarningKind::BLANKSBEFORETYPE: out += "blanks before the record type: not a record, passed over"; break;
-    case WarningKind::UNKNOWNTYPE:
+    case WarningKind::lowerCaseP: out += "'p' in lower case: not a record, passed over"; break;
+    case WarningKind::blanksBeforeType: out += "blanks before the record type: not a record, passed over"; break;
+    case WarningKind::unknownType:
       out += "no record type P";
       out += static_cast<char>(warning.value);
       out += ": passed over";
       break;
-    case WarningKind::TEXTAFTERRECORD:
+    case WarningKind::textAfterRecord:
       appendDecimal(out, warning.value);
       out += warning.value == 1 ? " character" : " characters";
       out += " after the checksum field ignored";
@@ -257,7 +257,7 @@ void appendWarningText(std::string& out, const Warning& warning) {
         out += ')';
       }
       break;
-    case WarningKind::LINESAFTEREND:
+    case WarningKind::linesAfterEnd:
       if (warning.value > warning.line) {
         out += "lines ";
         appendDecimal(out, warning.line);
@@ -270,15 +270,15 @@ void appendWarningText(std::string& out, const Warning& warning) {
         out += " after the end record is never read";
       }
       break;
-    case WarningKind::TEXTAFTERCTRLZ: out += "Ctrl-Z ends the object file: what follows it is never read"; break;
-    case WarningKind::PROCEDURETWICE:
+    case WarningKind::textAfterCtrlZ: out += "Ctrl-Z ends the object file: what follows it is never read"; break;
+    case WarningKind::procedureTwice:
       out += "procedure ";
       appendDecimal(out, warning.value);
       out += " was set on line ";
       appendDecimal(out, warning.extra);
       out += " already: this record replaces it";
       break;
-    case WarningKind::FIXUPPASTIMAGE:
+    case WarningKind::fixupPastImage:
       out += "fix-up at ";
       appendRange(out, warning.value, warning.value + 1);
       out += warning.value > warning.extra ? " lies past" : ": its low byte lies past";
@@ -291,14 +291,14 @@ void appendWarningText(std::string& out, const Warning& warning) {
         out += " fix-ups of this position, the first here)";
       }
       break;
-    case WarningKind::STOREEXHAUSTEDLATER:
+    case WarningKind::storeExhaustedLater:
       appendDecimal(out, warning.value);
       out += warning.value == 1 ? " later code record (line " : " later code records (up to line ";
       appendDecimal(out, warning.extra);
       out += ") would not fit the store either";
       break;
-    case WarningKind::NOENDRECORD: out += "no end record (P9): the end of the file ends the object"; break;
-    case WarningKind::BYTEORDERMARK:
+    case WarningKind::noEndRecord: out += "no end record (P9): the end of the file ends the object"; break;
+    case WarningKind::byteOrderMark:
       out += "a UTF-8 byte order mark starts line 1: the loader passes over the line";
       if (warning.value != 0) {
         out += " and so loses its P";
@@ -309,11 +309,11 @@ void appendWarningText(std::string& out, const Warning& warning) {
       }
       out += "; save the file without the mark";
       break;
-    case WarningKind::UTF16TEXT:
+    case WarningKind::utf16Text:
       out += warning.value != 0 ? "UTF-16 text (big-endian)" : "UTF-16 text (little-endian)";
       out += ": the loader reads it byte by byte and finds no record in it; save the file as ASCII or UTF-8";
       break;
-    case WarningKind::MOREWARNINGS:
+    case WarningKind::moreWarnings:
       appendDecimal(out, warning.value);
       out += " more warnings not listed";
       break;
@@ -322,11 +322,11 @@ void appendWarningText(std::string& out, const Warning& warning) {
 
 std::int32_t warningEndColumn(const Warning& warning) {
   switch (warning.kind) {
-    case WarningKind::LOWERCASEP:
-    case WarningKind::BLANKSBEFORETYPE: return warning.column + 1;  // the mark and the type
-    case WarningKind::UNKNOWNTYPE:
-    case WarningKind::TEXTAFTERCTRLZ: return warning.column;
-    case WarningKind::TEXTAFTERRECORD: return static_cast<std::int32_t>(warning.column + warning.value - 1);
+    case WarningKind::lowerCaseP:
+    case WarningKind::blanksBeforeType: return warning.column + 1;  // the mark and the type
+    case WarningKind::unknownType:
+    case WarningKind::textAfterCtrlZ: return warning.column;
+    case WarningKind::textAfterRecord: return static_cast<std::int32_t>(warning.column + warning.value - 1);
     default: return 0;
   }
 }

@@ -1,15 +1,18 @@
 #include "checker/object_check.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
-#include "checker/checker_platform.h"
 #include "checker/line_explainer.h"
 #include "checker/text_encoding.h"
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
+#include "loader/load_object.h"
 #include "platform/system_codes.h"
-#include "run/program_run.h"
+#include "run/program_lines.h"
 
 namespace halvorn::checker {
 
@@ -32,31 +35,65 @@ class SilencingReport final : public Report {
   const Silenced& silenced_;
 };
 
+// The object file's bytes as the load reads them, its first headSize handed
+// to `heard` once, as soon as a read brings them and before the load sees
+// them; or all of a shorter file, once a read meets its end. Never where a
+// read fails first: the bytes that follow are unknown.
+class FirstBytesHeard final : public ByteSource {
+ public:
+  // Enough to tell a byte order mark and the record type after it.
+  static constexpr std::size_t headSize = 5;
+
+  FirstBytesHeard(ByteSource& source, std::function<void(std::string_view)> heard)
+      : source_(source), heard_(std::move(heard)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t got = source_.read(buffer, size);
+    if (heard_) {
+      const std::size_t taken = std::min(got, head_.size() - headLength_);
+      std::memcpy(head_.data() + headLength_, buffer, taken);
+      headLength_ += taken;
+      if (headLength_ == head_.size() || got == 0) {
+        // Cleared before the call, so that it runs once.
+        const std::function<void(std::string_view)> heard = std::move(heard_);
+        heard_ = nullptr;
+        heard(std::string_view(head_.data(), headLength_));
+      }
+    }
+    return got;
+  }
+
+ private:
+  ByteSource& source_;
+  std::function<void(std::string_view)> heard_;
+  std::array<char, headSize> head_{};
+  std::size_t headLength_ = 0;
+};
+
 // True for a line of nothing but blanks, tabs and line ends.
-bool isBlank(const LoaderState& state) {
-  for (std::int32_t column = 1; column <= state.LINELENGTH; ++column) {
-    const char c = state.LINE[static_cast<std::size_t>(column)];
+bool isBlank(const LineReader& reader) {
+  for (std::int32_t column = 1; column <= reader.lineLength(); ++column) {
+    const char c = reader.line()[static_cast<std::size_t>(column)];
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
   }
   return true;
 }
 
 // The lines after the loader's stop at a refused record, explained up to
-// the end record or the end of the file, with the loader's own reader.
-void explainAfterStop(LoaderState& state, LineExplainer& explainer) {
+// the end record or the end of the file, with the load's own reader.
+void explainAfterStop(LineReader& reader, LineExplainer& explainer) {
   FILESTATUS status = FILESTATUS::CORRECT;
   while (true) {
-    state.GETEVERYLINE(state.LINELENGTH, status);
+    reader.readEveryLine(status);
     if (status == FILESTATUS::ENDOFFILE) return;
-    explainer.lineAfterStop(state);
+    explainer.lineAfterStop(reader);
     if (explainer.endLine() != 0) return;
   }
 }
 
 // The lines after the end record and the bytes after a Ctrl-Z, read on with
-// the loader's own reader and buffer, so that memory stays as bounded as
-// the load's. `lineReader` as the explainer's.
-void warnAboutUnread(LoaderState& state, const LineExplainer& explainer, Report& report, Report* lineReader) {
+// the load's own reader and buffer, so that memory stays as bounded as the
+// load's. `lineReader` as the explainer's.
+void warnAboutUnread(LineReader& reader, const LineExplainer& explainer, Report& report, Report* lineReader) {
   FILESTATUS status = FILESTATUS::CORRECT;
   const std::int32_t endLine = explainer.endLine();
   if (endLine > 0) {
@@ -64,97 +101,95 @@ void warnAboutUnread(LoaderState& state, const LineExplainer& explainer, Report&
     std::int32_t first = 0;
     std::int32_t last = 0;
     while (true) {
-      state.GETEVERYLINE(state.LINELENGTH, status);
+      reader.readEveryLine(status);
       if (status == FILESTATUS::ENDOFFILE) break;
-      if (lineReader != nullptr) lineReader->lineRead(state.RECNR, keptLine(state));
-      if (isBlank(state)) continue;
-      if (first == 0) first = state.RECNR;
-      last = state.RECNR;
+      if (lineReader != nullptr) lineReader->lineRead(reader.lineNumber(), keptLine(reader));
+      if (isBlank(reader)) continue;
+      if (first == 0) first = reader.lineNumber();
+      last = reader.lineNumber();
     }
-    if (first > 0) report.warning({WarningKind::LINESAFTEREND, first, 0, last, 0, 0, explainer.afterStop()});
+    if (first > 0) report.warning({WarningKind::linesAfterEnd, first, 0, last, 0, 0, explainer.afterStop()});
   }
-  const std::int32_t lines = state.RECNR;
-  const std::int64_t lastLength = state.LINEFULLLENGTH;
-  const CTRLZPLACE place = state.PASSCTRLZ();
-  if (place == CTRLZPLACE::NONE) return;
+  const std::int32_t lines = reader.lineNumber();
+  const std::int64_t lastLength = reader.fullLength();
+  const CtrlZPlace place = reader.passCtrlZ();
+  if (place == CtrlZPlace::none) return;
   // A Ctrl-Z that cut a line short stands on that line, after its characters.
-  const bool startsLine = place == CTRLZPLACE::STARTOFLINE;
+  const bool startsLine = place == CtrlZPlace::startOfLine;
   const std::int32_t line = startsLine ? lines + 1 : lines;
   const auto column = static_cast<std::int32_t>(startsLine ? 1 : lastLength + 1);
   status = FILESTATUS::CORRECT;
-  state.GETEVERYLINE(state.LINELENGTH, status);
-  const bool more = status != FILESTATUS::ENDOFFILE || state.PASSCTRLZ() != CTRLZPLACE::NONE;
-  if (more) report.warning({WarningKind::TEXTAFTERCTRLZ, line, column, 0, 0, 0, explainer.afterStop()});
+  reader.readEveryLine(status);
+  const bool more = status != FILESTATUS::ENDOFFILE || reader.passCtrlZ() != CtrlZPlace::none;
+  if (more) report.warning({WarningKind::textAfterCtrlZ, line, column, 0, 0, 0, explainer.afterStop()});
 }
 
 }  // namespace
 
-CheckOutcome ObjectChecker::check(const std::string& name, std::int32_t loadAddress, Report& destination) {
-  ObjectSource source;
-  if (name == STANDARDINPUT) {
-    source.standardInput = true;
-  } else {
-    const OpenResult opened = native_.openForReading(name);
-    if (opened.code != 0) return {Verdict::UNREADABLE, opened.code};
-    if (!native_.fileExists(name)) {
-      // Opened, yet no file: a directory, whose read would fail the same way.
-      (void)native_.close(opened.handle);
-      return {Verdict::UNREADABLE, ACCESSDENIED};
-    }
-    source.file = opened.handle;
-  }
-
+CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std::string_view consoleName,
+                                  std::int32_t loadAddress, Report& destination) {
   SilencingReport report(destination, silenced_);
-  if (kept_ != nullptr) kept_->clear();
-  CheckerPlatform world(native_, source, kept_);
-  world.onFirstBytes([&report](std::string_view head) {
+  FirstBytesHeard watched(source, [&report](std::string_view head) {
     if (const std::optional<Warning> warning = encodingWarning(head)) report.warning(*warning);
   });
-  // The state holds the 64 KB store and the read buffer: too large for the stack.
-  const auto state = std::make_unique<LoaderState>(world);
+  // The image and the reader's block buffer: too large for the stack.
+  const auto image = std::make_unique<MemoryImage>();
+  const auto reader = std::make_unique<LineReader>(watched);
   entries_ = EntryTable{};
   fixups_.clear();
+  loaderOutput_.clear();
   Report* const lineReader = destination.countsCharacters() ? &destination : nullptr;
-  LineExplainer work(report, entries_, fixups_, lineReader);
+  // Only warnings are silenced: records go to the report straight.
+  LineExplainer explainer(destination, report, entries_, fixups_, loadAddress, loaderOutput_, lineReader);
   report.begin(name, loadAddress);
-  const int status = state->RUNFILE(work, name, loadAddress);
+  // The loader's run prints its banner before it loads.
+  loaderOutput_.emplace_back(bannerLine);
 
   FileVerdict verdict;
-  verdict.loaderOutput = world.loaderOutput();
   verdict.entries = &entries_;
   CheckOutcome outcome;
-  if (status == EXITLOADED || status == EXITREFUSED) {
-    // The file exists and the address is in range: only a record refuses.
-    const bool loads = status == EXITLOADED;
-    verdict.verdict = loads ? Verdict::LOADS : Verdict::REFUSED;
-    verdict.failedLine = loads ? 0 : state->RECNR;
-    verdict.imageFirst = state->LDADDR;
-    verdict.imageLast = state->PC;
-    std::int32_t lastLine = state->RECNR;
+  try {
+    const LoadOutcome load = loadObject(*reader, *image, loadAddress, explainer);
+    const bool loads = !load.LOADERROR;
+    loaderOutput_.push_back(loads ? createdLine(consoleName, loadAddress) : std::string(loadingErrorLine));
+    verdict.verdict = loads ? Verdict::loads : Verdict::refused;
+    verdict.failedLine = load.failedLine;
+    verdict.imageFirst = load.imageFirst;
+    verdict.imageLast = load.imageLast;
+    verdict.image = load.image;
+    verdict.table = load.table;
+    std::int32_t lastLine = reader->lineNumber();
     try {
       if (!loads) {
-        explainAfterStop(*state, work);
-        lastLine = state->RECNR;
+        explainAfterStop(*reader, explainer);
+        lastLine = reader->lineNumber();
       }
-      work.finish();
+      explainer.finish();
       // Reading on moves the line count past the object's last line.
-      warnAboutUnread(*state, work, report, lineReader);
-    } catch (const ProgramEnd&) {
+      warnAboutUnread(*reader, explainer, report, lineReader);
+    } catch (const ReadFailure& failure) {
       // The loader never reads so far; the checker could not either.
-      outcome.failure = world.readFailure() != 0 ? world.readFailure() : GENERALFAILURE;
+      outcome.failure = failure.code;
     }
-    if (work.endLine() == 0) {
-      report.warning({WarningKind::NOENDRECORD, lastLine > 0 ? lastLine : 1, 0, 0, 0, 0, work.afterStop()});
+    if (explainer.endLine() == 0) {
+      report.warning({WarningKind::noEndRecord, lastLine > 0 ? lastLine : 1, 0, 0, 0, 0, explainer.afterStop()});
     }
-    if (loads) fixups_.judge(state->PC, [&report](const Warning& warning) { report.warning(warning); });
-  } else {
-    verdict.verdict = Verdict::UNREADABLE;
-    outcome.failure = world.readFailure() != 0 ? world.readFailure() : GENERALFAILURE;
+    if (loads) fixups_.judge(load.imageLast, [&report](const Warning& warning) { report.warning(warning); });
+  } catch (const ReadFailure& failure) {
+    verdict.verdict = Verdict::unreadable;
+    outcome.failure = failure.code;
   }
-  outcome.verdict = outcome.failure != 0 ? Verdict::UNREADABLE : verdict.verdict;
+  verdict.loaderOutput = loaderOutput_;
+  outcome.verdict = outcome.failure != 0 ? Verdict::unreadable : verdict.verdict;
   report.end(verdict);
-  if (!source.standardInput) (void)native_.close(source.file);
   return outcome;
+}
+
+CheckOutcome ObjectChecker::check(Platform& platform, const std::string& name, std::int32_t loadAddress,
+                                  Report& report) {
+  ObjectFile file(platform, name);
+  if (file.openFailure() != 0) return {Verdict::unreadable, file.openFailure()};
+  return check(file, name, platform.ansiToConsoleOutput(name), loadAddress, report);
 }
 
 }  // namespace halvorn::checker

@@ -1,49 +1,49 @@
-// One object file checked: the real loader run on it in the checker's own
-// world, every line explained on the way; after a refused record every later
-// line explained as if that record had been right; and the lines after the
-// end and the Ctrl-Z warned about.
+// One object file checked: the loader's own load run on it with the
+// checker watching, every line explained on the way; after a refused record
+// every later line explained as if that record had been right, with the
+// same line reader; and the lines after the end and the Ctrl-Z warned about.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "checker/checker_platform.h"
 #include "checker/diagnostic_names.h"
 #include "checker/explanation.h"
 #include "checker/fixup_tracker.h"
+#include "checker/object_file.h"
 #include "checker/report.h"
+#include "loader/byte_source.h"
 #include "platform/platform.h"
 
 namespace halvorn::checker {
 
-// The name that stands for standard input.
-inline constexpr std::string_view STANDARDINPUT = "-";
-
 struct CheckOutcome {
-  Verdict verdict = Verdict::REFUSED;
+  Verdict verdict = Verdict::refused;
   SystemCode failure = 0;  // why the file could not be opened or read
 };
 
 class ObjectChecker {
  public:
   // `silenced`: the warnings that no report hears of.
-  explicit ObjectChecker(Platform& native, Silenced silenced = {}) : native_(native), silenced_(silenced) {}
+  explicit ObjectChecker(Silenced silenced = {}) : silenced_(silenced) {}
 
-  // Checks the object file `name` (or standard input for "-") loaded at
-  // `loadAddress` (0..65535). Nothing reaches `report` when the file cannot
-  // be opened; a read that fails later ends the file's report early.
-  CheckOutcome check(const std::string& name, std::int32_t loadAddress, Report& report);
-  // Makes the checks that follow keep the output files' bytes in `kept`
-  // (emptied by each check) instead of writing them nowhere; null again
-  // writes them nowhere.
-  void keepOutputFiles(KeptOutputFiles* kept) { kept_ = kept; }
+  // Checks the object file that `source` reads from its start, loaded at
+  // `loadAddress` (0..65535): `name` as the reports name it, `consoleName`
+  // as the loader's console would show it. A read that fails (ReadFailure)
+  // ends the file's report early.
+  CheckOutcome check(ByteSource& source, std::string_view name, std::string_view consoleName,
+                     std::int32_t loadAddress, Report& report);
+  // The same for the object file `name` (or standard input for "-") as
+  // `platform` opens it. Nothing reaches `report` when it cannot be opened.
+  CheckOutcome check(Platform& platform, const std::string& name, std::int32_t loadAddress, Report& report);
 
  private:
-  Platform& native_;
   Silenced silenced_;
   FixupTracker fixups_;
   EntryTable entries_;
-  KeptOutputFiles* kept_ = nullptr;
+  std::vector<std::string> loaderOutput_;
 };
 
 }  // namespace halvorn::checker

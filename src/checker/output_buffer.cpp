@@ -9,21 +9,21 @@ namespace halvorn::checker {
 
 void OutputBuffer::write(std::string_view text) {
   while (!text.empty()) {
-    if (used_ == buffer_.size()) flush();
-    const std::size_t part = std::min(text.size(), buffer_.size() - used_);
-    std::memcpy(buffer_.data() + used_, text.data(), part);
+    if (used_ == capacity) flush();
+    const std::size_t part = std::min(text.size(), capacity - used_);
+    std::memcpy(buffer_.get() + used_, text.data(), part);
     used_ += part;
     text.remove_prefix(part);
   }
 }
 
 void OutputBuffer::flush() {
-  std::string_view pending(buffer_.data(), used_);
+  std::string_view pending(buffer_.get(), used_);
   used_ = 0;
   while (!pending.empty()) {
     const IoResult written = platform_.writeStandardOutput(pending);
     if (written.code != 0) throw OutputFailure{written.code};
-    if (written.count == 0) throw OutputFailure{DISKFULL};
+    if (written.count == 0) throw OutputFailure{diskFull};
     pending.remove_prefix(written.count);
   }
 }

@@ -2,8 +2,8 @@
 // system call per buffer, not one per line.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -17,28 +17,31 @@ struct OutputFailure {
 
 class OutputBuffer {
  public:
-  explicit OutputBuffer(Platform& platform) : platform_(platform) {}
+  explicit OutputBuffer(Platform& platform) : platform_(platform), buffer_(new char[capacity]) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   void write(std::string_view text);
   void write(char c) {
-    if (used_ == buffer_.size()) flush();
+    if (used_ == capacity) flush();
     buffer_[used_++] = c;
   }
   // At least `size` (at most the buffer's size) free bytes to write into
   // in place, then `used` with the end of what was written there.
   char* room(std::size_t size) {
-    if (buffer_.size() - used_ < size) flush();
-    return buffer_.data() + used_;
+    if (capacity - used_ < size) flush();
+    return buffer_.get() + used_;
   }
-  void used(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void used(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Writes out what the buffer holds, continuing partial writes.
   void flush();
 
  private:
+  // A report of gigabytes is written in few calls; on the heap, as it is
+  // too large for every stack.
+  static constexpr std::size_t capacity = std::size_t{1} << 20;
   Platform& platform_;
-  std::array<char, 65536> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };
 

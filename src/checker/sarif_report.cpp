@@ -15,7 +15,7 @@ namespace halvorn::checker {
 
 namespace {
 
-constexpr std::string_view SCHEMA = "https://json.schemastore.org/sarif-2.1.0.json";
+constexpr std::string_view schema = "https://json.schemastore.org/sarif-2.1.0.json";
 
 bool isSeparator(char c, std::string_view separators) { return separators.find(c) != std::string_view::npos; }
 
@@ -45,15 +45,15 @@ bool isAscii(std::string_view text) {
 
 std::string_view levelOf(Severity severity) {
   switch (severity) {
-    case Severity::ERROR: return "error";
-    case Severity::WARNING: return "warning";
-    case Severity::NOTE: return "note";
+    case Severity::error: return "error";
+    case Severity::warning: return "warning";
+    case Severity::note: return "note";
   }
   return "note";
 }
 
 void appendPathBytes(std::string& out, std::string_view path, std::string_view separators) {
-  constexpr char HEXDIGITS[] = "0123456789ABCDEF";
+  constexpr char hexDigits[] = "0123456789ABCDEF";
   for (const char c : path) {
     if (isSeparator(c, separators)) {
       out += '/';
@@ -62,8 +62,8 @@ void appendPathBytes(std::string& out, std::string_view path, std::string_view s
     } else {
       const auto byte = static_cast<unsigned char>(c);
       out += '%';
-      out += HEXDIGITS[byte >> 4];
-      out += HEXDIGITS[byte & 0xF];
+      out += hexDigits[byte >> 4];
+      out += hexDigits[byte & 0xF];
     }
   }
 }
@@ -95,12 +95,12 @@ SarifReport::SarifReport(OutputBuffer& out, Platform& platform) : out_(out), pla
 void SarifReport::start() {
   started_ = true;
   text_ = "{\"$schema\":";
-  appendJsonText(text_, SCHEMA);
+  appendJsonText(text_, schema);
   text_ += ",\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":{\"name\":\"halvornobjcheck\",\"version\":";
   appendJsonText(text_, HALVORN_VERSION);
   text_ += ",\"rules\":[";
-  for (const DiagnosticName& entry : DIAGNOSTICNAMES) {
-    if (entry.code != DIAGNOSTICNAMES.front().code) text_ += ',';
+  for (const DiagnosticName& entry : diagnosticNames) {
+    if (entry.code != diagnosticNames.front().code) text_ += ',';
     text_ += "{\"id\":";
     appendJsonText(text_, entry.name);
     text_ += ",\"shortDescription\":{\"text\":";
@@ -121,7 +121,7 @@ void SarifReport::begin(std::string_view file, std::int32_t) {
   texts_.clear();
   readLine_ = 0;
   uri_.clear();
-  if (file == STANDARDINPUT) {
+  if (file == standardInputName) {
     uri_ = "\"description\":{\"text\":\"standard input\"}";
     return;
   }
@@ -158,7 +158,7 @@ void SarifReport::keepText(std::int32_t line) {
   // A diagnostic's line is the one just read, but for a Ctrl-Z that starts
   // a line, whose column 1 is its first character anyway.
   if (line != readLine_ || (!texts_.empty() && texts_.back().line == line)) return;
-  if (texts_.size() < DiagnosticList::LIMIT) texts_.push_back({line, readText_});
+  if (texts_.size() < DiagnosticList::limit) texts_.push_back({line, readText_});
 }
 
 void SarifReport::appendResult(const Diagnostic& diagnostic) {

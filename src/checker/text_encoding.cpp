@@ -1,23 +1,23 @@
 #include "checker/text_encoding.h"
 
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
 
 namespace halvorn::checker {
 
 namespace {
 
-constexpr std::string_view UTF8MARK = "\xEF\xBB\xBF";
-constexpr std::string_view LITTLEENDIANMARK = "\xFF\xFE";
-constexpr std::string_view BIGENDIANMARK = "\xFE\xFF";
+constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view littleEndianMark = "\xFF\xFE";
+constexpr std::string_view bigEndianMark = "\xFE\xFF";
 // Two characters: one byte that is a NUL beside another tells nothing.
-constexpr std::size_t UTF16SEEN = 4;
+constexpr std::size_t utf16Seen = 4;
 
 bool isAsciiText(char c) { return c == '\t' || c == '\n' || c == '\r' || (c >= ' ' && c < 127); }
 
 // True when `head` starts with UTF-16 text of ASCII characters, low byte
 // first where `littleEndian`, high byte first otherwise.
 bool startsUtf16(std::string_view head, bool littleEndian) {
-  for (std::size_t i = 0; i < UTF16SEEN; ++i) {
+  for (std::size_t i = 0; i < utf16Seen; ++i) {
     const bool low = (i % 2 == 0) == littleEndian;
     if (low ? !isAsciiText(head[i]) : head[i] != '\0') return false;
   }
@@ -25,23 +25,23 @@ bool startsUtf16(std::string_view head, bool littleEndian) {
 }
 
 Warning utf16Warning(bool bigEndian, bool marked) {
-  return {WarningKind::UTF16TEXT, 1, 0, bigEndian ? 1 : 0, marked ? 1 : 0};
+  return {WarningKind::utf16Text, 1, 0, bigEndian ? 1 : 0, marked ? 1 : 0};
 }
 
 }  // namespace
 
 std::optional<Warning> encodingWarning(std::string_view head) {
-  if (head.starts_with(UTF8MARK)) {
+  if (head.starts_with(utf8Mark)) {
     // The record that the loader would have read without the mark.
-    const std::string_view after = head.substr(UTF8MARK.size());
-    const bool record = after.size() >= 2 && after[0] == RECORDMARK && isRecordType(after[1]);
+    const std::string_view after = head.substr(utf8Mark.size());
+    const bool record = after.size() >= 2 && after[0] == recordMark && isRecordType(after[1]);
     // Of the whole line, which is what is lost: the mark itself shows in no editor.
-    return Warning{WarningKind::BYTEORDERMARK, 1, 0, record ? after[1] : 0};
+    return Warning{WarningKind::byteOrderMark, 1, 0, record ? after[1] : 0};
   }
-  if (head.starts_with(LITTLEENDIANMARK) || head.starts_with(BIGENDIANMARK)) {
-    return utf16Warning(head.starts_with(BIGENDIANMARK), true);
+  if (head.starts_with(littleEndianMark) || head.starts_with(bigEndianMark)) {
+    return utf16Warning(head.starts_with(bigEndianMark), true);
   }
-  if (head.size() < UTF16SEEN) return std::nullopt;
+  if (head.size() < utf16Seen) return std::nullopt;
   for (const bool littleEndian : {true, false}) {
     if (startsUtf16(head, littleEndian)) return utf16Warning(!littleEndian, false);
   }

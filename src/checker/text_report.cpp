@@ -37,6 +37,11 @@ void TextReport::finishDiagnostic(Code code, bool afterStop) {
 }
 
 void TextReport::record(const RecordExplanation& record, bool afterStop) {
+  // Most records have nothing to say: they cost one test.
+  if (records_ || record.faultCount > 0) say(record, afterStop);
+}
+
+void TextReport::say(const RecordExplanation& record, bool afterStop) {
   if (records_) {
     startLine(record.line, 0);
     appendRecordSummary(line_, record);
@@ -61,14 +66,14 @@ void TextReport::warning(const Warning& warning) {
 }
 
 void TextReport::end(const FileVerdict& verdict) {
-  if (verdict.verdict == Verdict::UNREADABLE) return;  // told on standard error
-  if (verdict.verdict == Verdict::REFUSED) {
+  if (verdict.verdict == Verdict::unreadable) return;  // told on standard error
+  if (verdict.verdict == Verdict::refused) {
     // The loader's own lines after its banner, to match with a failed build.
     for (std::size_t i = 1; i < verdict.loaderOutput.size(); ++i) {
       startLine(verdict.failedLine, 0);
       line_ += "note: the loader prints ";
       appendQuoted(line_, verdict.loaderOutput[i]);
-      finishDiagnostic(Code::LOADERPRINTS, false);
+      finishDiagnostic(Code::loaderPrints, false);
     }
     startLine(0, 0);
     line_ += "refused: line ";

@@ -32,6 +32,8 @@ class TextReport final : public Report {
   void finishLine();
   // Ends a diagnostic's line with its after-stop mark and its name.
   void finishDiagnostic(Code code, bool afterStop);
+  // A record's summary (with --records) and its faults.
+  [[gnu::noinline]] void say(const RecordExplanation& record, bool afterStop);
 
   OutputBuffer& out_;
   bool records_;

@@ -13,9 +13,9 @@ FileError::FileError(std::error_code code, const std::string& path, const std::s
 
 std::string_view severityName(Severity severity) {
   switch (severity) {
-    case Severity::ERROR: return "error";
-    case Severity::WARNING: return "warning";
-    case Severity::NOTE: break;
+    case Severity::error: return "error";
+    case Severity::warning: return "warning";
+    case Severity::note: break;
   }
   return "note";
 }

@@ -1,16 +1,16 @@
-// load and loadFile: the real loader and the real checker in one run, in a
-// world of the library's own, with a state of the call's own.
+// load and loadFile: the loader's own load and the checker in one pass, on
+// the bytes given or on a file through the guest platform, with an image
+// and a reader of the call's own.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "checker/memory_platform.h"
 #include "checker/object_check.h"
 #include "halvorn/halvorn.h"
 #include "library/result_report.h"
 #include "library/system_errors.h"
-#include "state/loader_state.h"
+#include "loader/byte_source.h"
 
 namespace halvorn {
 
@@ -27,7 +27,7 @@ std::int32_t checkedLoadAddress(std::int64_t address) {
 // vector grown step by step costs more than the checker's whole pass, in
 // fresh pages. Bounded, so that a long file of comment lines reserves
 // little that it would never use.
-constexpr std::size_t RECORDSRESERVED = std::size_t{1} << 16;
+constexpr std::size_t recordsReserved = std::size_t{1} << 16;
 
 // The lines of `bytes`, counted at memchr's speed.
 std::size_t linesIn(std::string_view bytes) {
@@ -41,21 +41,14 @@ std::size_t linesIn(std::string_view bytes) {
   return lines;
 }
 
-// The object file `name` as `native` opens it ("-": its standard input),
-// checked; the output files' bytes kept instead of written.
-LoadResult loadThrough(Platform& native, const std::string& name, std::int32_t address, Records records,
-                       std::size_t lines) {
+// The results of a check, made by `check` with the report it is handed.
+template <class Check>
+LoadResult checked(Records records, std::size_t lines, const std::string& name, Check check) {
   LoadResult result;
-  if (records == Records::KEEP) result.records.reserve(std::min(lines, RECORDSRESERVED));
-  checker::KeptOutputFiles kept;
-  checker::ObjectChecker checker(native);
-  checker.keepOutputFiles(&kept);
+  if (records == Records::keep) result.records.reserve(std::min(lines, recordsReserved));
   library::ResultReport report(result, records);
-  const checker::CheckOutcome outcome = checker.check(name, address, report);
-  if (outcome.verdict == checker::Verdict::UNREADABLE) throw library::fileErrorFor(outcome.failure, name);
-  // Created in this order, and empty unless the file loads.
-  if (!kept.empty()) result.image.assign(kept[0].begin(), kept[0].end());
-  if (kept.size() > 1) result.table.assign(kept[1].begin(), kept[1].end());
+  const checker::CheckOutcome outcome = check(report);
+  if (outcome.verdict == checker::Verdict::unreadable) throw library::fileErrorFor(outcome.failure, name);
   return result;
 }
 
@@ -63,8 +56,11 @@ LoadResult loadThrough(Platform& native, const std::string& name, std::int32_t a
 
 LoadResult load(std::string_view bytes, std::int64_t loadAddress, std::string_view name, Records records) {
   const std::int32_t address = checkedLoadAddress(loadAddress);
-  checker::MemoryPlatform world(bytes);
-  return loadThrough(world, std::string(name), address, records, linesIn(bytes));
+  const std::string shown(name);
+  return checked(records, linesIn(bytes), shown, [&](checker::Report& report) {
+    MemorySource source(bytes);
+    return checker::ObjectChecker().check(source, shown, shown, address, report);
+  });
 }
 
 LoadResult load(std::span<const std::uint8_t> bytes, std::int64_t loadAddress, std::string_view name,
@@ -77,7 +73,9 @@ LoadResult loadFile(const std::string& path, std::int64_t loadAddress, Records r
   const std::int32_t address = checkedLoadAddress(loadAddress);
   // One of its own for every call: the native platform keeps the files it opened.
   const std::unique_ptr<Platform> native = makeGuestPlatform();
-  return loadThrough(*native, path, address, records, 0);
+  return checked(records, 0, path, [&](checker::Report& report) {
+    return checker::ObjectChecker().check(*native, path, address, report);
+  });
 }
 
 }  // namespace halvorn

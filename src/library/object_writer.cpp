@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "format/checksum_rule.h"
+#include "format/record_layout.h"
 #include "halvorn/halvorn.h"
 #include "library/record_line.h"
-#include "loader/checksum_rule.h"
-#include "loader/record_layout.h"
 
 namespace halvorn {
 
@@ -17,19 +17,19 @@ namespace {
 using library::RecordLine;
 
 // The characters that end a line, or the object file, wherever they stand.
-constexpr std::string_view LINEENDERS("\r\n\x1a", 3);
+constexpr std::string_view lineEnders("\r\n\x1a", 3);
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
 void checkArguments(std::span<const std::uint8_t> code, std::span<const EntryPoint> entries,
                     std::span<const Fixup> fixups, std::int64_t recordBytes) {
-  if (recordBytes < 1 || recordBytes > MAXDATABYTES) {
-    throw ArgumentError("recordBytes", number(recordBytes) + " is outside 1.." + number(MAXDATABYTES));
+  if (recordBytes < 1 || recordBytes > maxDataBytes) {
+    throw ArgumentError("recordBytes", number(recordBytes) + " is outside 1.." + number(maxDataBytes));
   }
   // Loaded at 0, the code may reach the highest PC a code record may leave.
   const auto size = static_cast<std::int64_t>(code.size());
-  if (size > MAXCODEPC) {
-    throw ArgumentError("code", number(size) + " bytes do not fit the store, which holds " + number(MAXCODEPC) +
+  if (size > maxCodePc) {
+    throw ArgumentError("code", number(size) + " bytes do not fit the store, which holds " + number(maxCodePc) +
                                     " above the load address at most");
   }
   std::array<bool, MAXPROC + 1> given{};
@@ -47,7 +47,7 @@ void checkArguments(std::span<const std::uint8_t> code, std::span<const EntryPoi
                                          " bytes, more than " + number(SHLEN));
     }
     // Each of them would end the record's line, or the file, inside the name.
-    if (entry.name.find_first_of(LINEENDERS) != std::string::npos) {
+    if (entry.name.find_first_of(lineEnders) != std::string::npos) {
       throw ArgumentError("entries", which + ": the name holds a CR, LF or Ctrl-Z");
     }
     if (entry.offset < 0 || entry.offset > size) {
@@ -70,28 +70,28 @@ void checkArguments(std::span<const std::uint8_t> code, std::span<const EntryPoi
 void writeCodeRecord(std::string& out, std::span<const std::uint8_t> bytes) {
   // The count covers the data bytes and the checksum byte together.
   const auto count = static_cast<std::int32_t>(bytes.size()) + 1;
-  RecordLine line(out, CODETYPE, lastRecordColumn(CODETYPE, count));
-  line.field(CODECOUNTCOLUMN, count);
+  RecordLine line(out, codeType, lastRecordColumn(codeType, count));
+  line.field(codeCountColumn, count);
   for (std::int32_t k = 1; k < count; ++k) line.field(codeByteColumn(k), bytes[static_cast<std::size_t>(k - 1)]);
   line.field(codeChecksumColumn(count), checksumFor(line.sum()));
 }
 
 void writeEntryRecord(std::string& out, const EntryPoint& entry) {
-  RecordLine line(out, ENTRYTYPE, lastRecordColumn(ENTRYTYPE, 0));
-  line.field(ENTRYNUMBERCOLUMN, static_cast<std::int32_t>(entry.number));
+  RecordLine line(out, entryType, lastRecordColumn(entryType, 0));
+  line.field(entryNumberColumn, static_cast<std::int32_t>(entry.number));
   std::string name = entry.name;
   name.resize(SHLEN, ' ');
-  line.text(ENTRYNAMECOLUMN, name);
-  line.field(ENTRYCHECKSUMCOLUMN, checksumFor(line.sum()));
+  line.text(entryNameColumn, name);
+  line.field(entryChecksumColumn, checksumFor(line.sum()));
 }
 
 void writeFixupRecord(std::string& out, const Fixup& fixup) {
-  RecordLine line(out, FIXUPTYPE, lastRecordColumn(FIXUPTYPE, 0));
-  line.field(FIXUPOFFSETHIGHCOLUMN, static_cast<std::int32_t>(fixup.offset / 256));
-  line.field(FIXUPOFFSETLOWCOLUMN, static_cast<std::int32_t>(fixup.offset % 256));
-  line.field(FIXUPVALUEHIGHCOLUMN, static_cast<std::int32_t>(fixup.value / 256));
-  line.field(FIXUPVALUELOWCOLUMN, static_cast<std::int32_t>(fixup.value % 256));
-  line.field(FIXUPCHECKSUMCOLUMN, checksumFor(line.sum()));
+  RecordLine line(out, fixupType, lastRecordColumn(fixupType, 0));
+  line.field(fixupOffsetHighColumn, static_cast<std::int32_t>(fixup.offset / 256));
+  line.field(fixupOffsetLowColumn, static_cast<std::int32_t>(fixup.offset % 256));
+  line.field(fixupValueHighColumn, static_cast<std::int32_t>(fixup.value / 256));
+  line.field(fixupValueLowColumn, static_cast<std::int32_t>(fixup.value % 256));
+  line.field(fixupChecksumColumn, checksumFor(line.sum()));
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ std::string writeObject(std::span<const std::uint8_t> code, std::span<const Entr
     position = end;
   }
   for (const Fixup& fixup : fixups) writeFixupRecord(out, fixup);
-  { RecordLine end(out, ENDTYPE, lastRecordColumn(ENDTYPE, 0)); }
+  { RecordLine end(out, endType, lastRecordColumn(endType, 0)); }
   return out;
 }
 

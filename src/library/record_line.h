@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "loader/record_layout.h"
-#include "state/hex_text.h"
+#include "format/hex_text.h"
+#include "format/record_layout.h"
 
 namespace halvorn::library {
 
@@ -18,8 +18,8 @@ class RecordLine {
   // when done; `out` keeps its capacity from line to line.
   RecordLine(std::string& out, char type, std::int32_t lastColumn) : out_(out), start_(out.size()) {
     out_.append(static_cast<std::size_t>(lastColumn), ' ');
-    at(MARKCOLUMN) = RECORDMARK;
-    at(TYPECOLUMN) = type;
+    at(markColumn) = recordMark;
+    at(typeColumn) = type;
   }
   RecordLine(const RecordLine&) = delete;
   RecordLine& operator=(const RecordLine&) = delete;
@@ -28,8 +28,8 @@ class RecordLine {
 
   // The field at `column`: `value` (0..255) and the checksum's sum grows.
   void field(std::int32_t column, std::int32_t value) {
-    const auto digits = upperHexDigits<FIELDWIDTH>(static_cast<std::uint32_t>(value));
-    for (std::int32_t i = 0; i < FIELDWIDTH; ++i) at(column + i) = digits[static_cast<std::size_t>(i)];
+    const auto digits = upperHexDigits<fieldWidth>(static_cast<std::uint32_t>(value));
+    for (std::int32_t i = 0; i < fieldWidth; ++i) at(column + i) = digits[static_cast<std::size_t>(i)];
     sum_ += value;
   }
   // Characters taken as they stand from `column` on, their codes summed.

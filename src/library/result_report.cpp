@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "checker/message_text.h"
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
+#include "loader/memory_image.h"
 
 namespace halvorn::library {
 
 // The public header cannot include the loader's own: its copies of the
 // loader's limits are held to them here.
-static_assert(DEFAULTLOADADDRESS == DEFAULTKIM);
-static_assert(MAXRECORDBYTES == MAXDATABYTES);
-static_assert(NAMELENGTH == SHLEN);
+static_assert(defaultLoadAddress == DEFAULTKIM);
+static_assert(maxRecordBytes == maxDataBytes);
+static_assert(nameLength == SHLEN);
 
 namespace {
 
@@ -21,11 +22,11 @@ std::optional<std::int32_t> present(std::int32_t value, bool isPresent) {
 
 Severity severityOf(checker::Severity severity) {
   switch (severity) {
-    case checker::Severity::ERROR: return Severity::ERROR;
-    case checker::Severity::WARNING: return Severity::WARNING;
-    case checker::Severity::NOTE: break;
+    case checker::Severity::error: return Severity::error;
+    case checker::Severity::warning: return Severity::warning;
+    case checker::Severity::note: break;
   }
-  return Severity::NOTE;
+  return Severity::note;
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ void ResultReport::record(const checker::RecordExplanation& facts, bool afterSto
   record.address = present(facts.address, facts.address >= 0);
   std::copy_n(facts.bytes.begin(), facts.byteCount, record.data.begin());
   record.byteCount = static_cast<std::uint8_t>(facts.byteCount);
-  if (facts.type == ENTRYTYPE) {
+  if (facts.type == entryType) {
     record.entry = RecordEntry{present(facts.entryNumber, facts.entryNumber >= 0), facts.entryName, facts.entryAddress};
   }
   record.checksum = {present(facts.checksumFound, facts.checksumFound >= 0),
@@ -57,11 +58,16 @@ void ResultReport::record(const checker::RecordExplanation& facts, bool afterSto
 }
 
 void ResultReport::end(const checker::FileVerdict& verdict) {
-  result_.loads = verdict.verdict == checker::Verdict::LOADS;
-  result_.failedLine = present(verdict.failedLine, verdict.verdict == checker::Verdict::REFUSED);
+  result_.loads = verdict.verdict == checker::Verdict::loads;
+  result_.failedLine = present(verdict.failedLine, verdict.verdict == checker::Verdict::refused);
   result_.imageFirst = present(verdict.imageFirst, result_.loads);
   result_.imageLast = present(verdict.imageLast, result_.loads);
   result_.loaderOutput.assign(verdict.loaderOutput.begin(), verdict.loaderOutput.end());
+  if (result_.loads) {
+    result_.image.assign(verdict.image.begin(), verdict.image.end());
+    const auto* table = reinterpret_cast<const std::uint8_t*>(verdict.table.data());
+    result_.table.assign(table, table + verdict.table.size());
+  }
   for (std::size_t number = 0; number < verdict.entries->set.size(); ++number) {
     if (!verdict.entries->set[number]) continue;
     result_.entries.push_back({static_cast<std::int32_t>(number), verdict.entries->name[number],

@@ -13,7 +13,7 @@ namespace halvorn::library {
 
 class ResultReport final : public checker::Report {
  public:
-  ResultReport(LoadResult& result, Records records) : result_(result), keepRecords_(records == Records::KEEP) {}
+  ResultReport(LoadResult& result, Records records) : result_(result), keepRecords_(records == Records::keep) {}
 
   void begin(std::string_view, std::int32_t) override {}
   void record(const checker::RecordExplanation& record, bool afterStop) override;

@@ -10,26 +10,26 @@ std::error_code errorCodeFor(SystemCode code) {
   // directory is refused as access denied, as on Windows.
   const std::errc errc = [code] {
     switch (code) {
-      case FILENOTFOUND: return std::errc::no_such_file_or_directory;
-      case PATHNOTFOUND: return std::errc::not_a_directory;
-      case TOOMANYOPENFILES: return std::errc::too_many_files_open;
-      case ACCESSDENIED: return std::errc::permission_denied;
-      case INVALIDHANDLE: return std::errc::bad_file_descriptor;
-      case NOTENOUGHMEMORY: return std::errc::not_enough_memory;
-      case NOTSAMEDEVICE: return std::errc::cross_device_link;
-      case WRITEPROTECTED: return std::errc::read_only_file_system;
-      case DEVICENOTREADY: return std::errc::no_such_device_or_address;
-      case SEEKERROR: return std::errc::invalid_seek;
-      case SHARINGVIOLATION: return std::errc::device_or_resource_busy;
-      case LOCKVIOLATION: return std::errc::resource_unavailable_try_again;
-      case INVALIDPARAMETER:
-      case INVALIDNAME: return std::errc::invalid_argument;
-      case BROKENPIPE: return std::errc::broken_pipe;
-      case DISKFULL: return std::errc::no_space_on_device;
-      case DIRECTORYNOTEMPTY: return std::errc::directory_not_empty;
-      case ALREADYEXISTS: return std::errc::file_exists;
-      case FILENAMETOOLONG: return std::errc::filename_too_long;
-      case NAMENOTRESOLVED: return std::errc::too_many_symbolic_link_levels;
+      case fileNotFound: return std::errc::no_such_file_or_directory;
+      case pathNotFound: return std::errc::not_a_directory;
+      case tooManyOpenFiles: return std::errc::too_many_files_open;
+      case accessDenied: return std::errc::permission_denied;
+      case invalidHandle: return std::errc::bad_file_descriptor;
+      case notEnoughMemory: return std::errc::not_enough_memory;
+      case notSameDevice: return std::errc::cross_device_link;
+      case writeProtected: return std::errc::read_only_file_system;
+      case deviceNotReady: return std::errc::no_such_device_or_address;
+      case seekError: return std::errc::invalid_seek;
+      case sharingViolation: return std::errc::device_or_resource_busy;
+      case lockViolation: return std::errc::resource_unavailable_try_again;
+      case invalidParameter:
+      case invalidName: return std::errc::invalid_argument;
+      case brokenPipe: return std::errc::broken_pipe;
+      case diskFull: return std::errc::no_space_on_device;
+      case directoryNotEmpty: return std::errc::directory_not_empty;
+      case alreadyExists: return std::errc::file_exists;
+      case fileNameTooLong: return std::errc::filename_too_long;
+      case nameNotResolved: return std::errc::too_many_symbolic_link_levels;
       default: return std::errc::io_error;
     }
   }();

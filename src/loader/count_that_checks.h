@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 
 namespace halvorn {
 
@@ -14,11 +14,11 @@ struct CountThatChecks {
   std::int32_t checksum = 0;
 };
 
-// The count that the hexadecimal digits of the code record in `state.LINE`
-// fit, read with PC at `pc`, if the line would then load: every field
-// hexadecimal, the checksum matching, the store not exhausted. For a record
-// that fails this is never its own count: its digits fit that only when it
-// fails its checksum, which then fails again.
-CountThatChecks countThatChecks(const LoaderState& state, std::int32_t pc);
+// The count that the hexadecimal digits of the code record in LINE, of
+// LINELENGTH characters, fit, read with PC at `pc`, if the line would then
+// load: every field hexadecimal, the checksum matching, the store not
+// exhausted. For a record that fails this is never its own count: its
+// digits fit that only when it fails its checksum, which then fails again.
+CountThatChecks countThatChecks(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t pc);
 
 }  // namespace halvorn

@@ -15,16 +15,16 @@ struct PastTheBounds {};
 Parsed parseBounded(std::string_view body, Json& value) {
   std::size_t events = 0;
   const auto bounds = [&events](int depth, Json::parse_event_t, Json&) {
-    if (static_cast<std::size_t>(depth) >= MAXJSONDEPTH || ++events > MAXJSONVALUES) throw PastTheBounds{};
+    if (static_cast<std::size_t>(depth) >= maxJsonDepth || ++events > maxJsonValues) throw PastTheBounds{};
     return true;
   };
   try {
     value = Json::parse(body, bounds, false);
   } catch (const PastTheBounds&) {
     value = nullptr;
-    return Parsed::TOOLARGE;
+    return Parsed::tooLarge;
   }
-  return value.is_discarded() ? Parsed::NOTJSON : Parsed::JSON;
+  return value.is_discarded() ? Parsed::notJson : Parsed::json;
 }
 
 }  // namespace halvorn::lsp

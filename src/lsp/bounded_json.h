@@ -11,12 +11,12 @@
 namespace halvorn::lsp {
 
 // The deepest nesting of arrays and objects taken.
-inline constexpr std::size_t MAXJSONDEPTH = 128;
+inline constexpr std::size_t maxJsonDepth = 128;
 // The most values one body may hold, keys and the ends of arrays and
 // objects counted too.
-inline constexpr std::size_t MAXJSONVALUES = std::size_t{1} << 20;
+inline constexpr std::size_t maxJsonValues = std::size_t{1} << 20;
 
-enum class Parsed : std::uint8_t { JSON, NOTJSON, TOOLARGE };
+enum class Parsed : std::uint8_t { json, notJson, tooLarge };
 
 // `body` into `value` when it is JSON within the bounds above.
 Parsed parseBounded(std::string_view body, nlohmann::json& value);

@@ -6,7 +6,7 @@ namespace halvorn::lsp {
 
 namespace {
 
-constexpr std::uint64_t SATURATED = std::uint64_t{1} << 62;
+constexpr std::uint64_t saturated = std::uint64_t{1} << 62;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -21,7 +21,7 @@ std::optional<std::uint64_t> parseContentLength(std::string_view value) {
   std::uint64_t length = 0;
   for (const char c : value) {
     if (c < '0' || c > '9') return std::nullopt;
-    length = length >= SATURATED / 10 ? SATURATED : length * 10 + static_cast<std::uint64_t>(c - '0');
+    length = length >= saturated / 10 ? saturated : length * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return length;
 }

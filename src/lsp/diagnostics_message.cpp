@@ -23,9 +23,9 @@ void appendDiagnosticRange(std::string& out, const Diagnostic& diagnostic, const
 
 int severityNumber(Severity severity) {
   switch (severity) {
-    case Severity::ERROR: return 1;
-    case Severity::WARNING: return 2;
-    case Severity::NOTE: return 3;
+    case Severity::error: return 1;
+    case Severity::warning: return 2;
+    case Severity::note: return 3;
   }
   return 1;
 }
@@ -54,7 +54,7 @@ void makePublishDiagnostics(std::string& out, std::string_view uri, std::optiona
     out += ",\"code\":";
     checker::appendJsonText(out, diagnostic.code);
     out += ",\"source\":";
-    checker::appendJsonText(out, SOURCE);
+    checker::appendJsonText(out, sourceName);
     out += ",\"message\":";
     checker::appendJsonText(out, diagnostic.message);
     out += '}';

@@ -15,7 +15,7 @@
 namespace halvorn::lsp {
 
 // The name every diagnostic gives as its source.
-inline constexpr std::string_view SOURCE = "halvornobjcheck";
+inline constexpr std::string_view sourceName = "halvornobjcheck";
 
 // `out` becomes the notification of `diagnostics` for the document `uri`
 // (of `version`, where the client gave one), whose lines `lines` indexes.

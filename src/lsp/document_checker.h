@@ -14,13 +14,13 @@
 
 namespace halvorn::lsp {
 
-enum class Severity : std::uint8_t { ERROR, WARNING, NOTE };
+enum class Severity : std::uint8_t { error, warning, note };
 
 struct Diagnostic {
   std::int32_t line = 0;       // from 1
   std::int32_t column = 0;     // the first byte of the field, from 1; 0 where the fault has no column
   std::int32_t endColumn = 0;  // the field's last byte; 0 where it has no column
-  Severity severity = Severity::ERROR;
+  Severity severity = Severity::error;
   std::string_view code;  // the diagnostic's stable name
   std::string message;    // any bytes: the writer keeps them valid UTF-8
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
 
 namespace halvorn::lsp {
 
@@ -12,7 +12,7 @@ using checker::RecordExplanation;
 
 const checker::Fault* checksumMismatch(const RecordExplanation& record) {
   for (const checker::Fault& fault : record.faultList()) {
-    if (fault.kind == checker::FaultKind::CHECKSUMMISMATCH && fault.column > 0) return &fault;
+    if (fault.kind == checker::FaultKind::checksumMismatch && fault.column > 0) return &fault;
   }
   return nullptr;
 }
@@ -36,7 +36,7 @@ void DocumentRecords::record(const RecordExplanation& record, bool afterStop) {
   packed.checksumFound = static_cast<std::int16_t>(record.checksumFound);
   packed.checksumExpected = static_cast<std::int16_t>(record.checksumExpected);
   packed.firstByte = static_cast<std::uint32_t>(pool_.size());
-  if (record.type == ENTRYTYPE) {
+  if (record.type == entryType) {
     packed.address = record.entryAddress;
     packed.entryNumber = static_cast<std::int16_t>(record.entryNumber);
     pool_.append(record.entryName.data(), record.entryName.size());
@@ -74,7 +74,7 @@ RecordExplanation DocumentRecords::facts(const PackedRecord& packed) const {
   record.checksumFound = packed.checksumFound;
   record.checksumExpected = packed.checksumExpected;
   const char* bytes = pool_.data() + packed.firstByte;
-  if (packed.type == ENTRYTYPE) {
+  if (packed.type == entryType) {
     record.entryAddress = packed.address;
     record.entryNumber = packed.entryNumber;
     std::copy_n(bytes, record.entryName.size(), record.entryName.begin());
@@ -85,14 +85,14 @@ RecordExplanation DocumentRecords::facts(const PackedRecord& packed) const {
     std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes), packed.byteCount, record.bytes.begin());
   }
   if (packed.mismatchColumn > 0) {
-    record.addFault({checker::FaultKind::CHECKSUMMISMATCH, checker::Field::CHECKSUM, 0, packed.mismatchColumn,
+    record.addFault({checker::FaultKind::checksumMismatch, checker::Field::checksum, 0, packed.mismatchColumn,
                      packed.mismatchEndColumn, packed.checksumFound, packed.checksumExpected});
   }
   return record;
 }
 
 bool isSymbol(const PackedRecord& record) {
-  return record.type == ENDTYPE || (record.type == ENTRYTYPE && record.fieldsRead && record.entryNumber >= 0);
+  return record.type == endType || (record.type == entryType && record.fieldsRead && record.entryNumber >= 0);
 }
 
 }  // namespace halvorn::lsp

@@ -29,7 +29,7 @@ void LanguageServer::didOpen(const Json* params) {
   const std::string* uri = stringMember(item, "uri");
   const std::string* text = stringMember(item, "text");
   if (uri == nullptr || text == nullptr) {
-    return tellClient(LOGMESSAGE, passedOver("textDocument/didOpen", "no textDocument with a uri and a text"));
+    return tellClient(logMessageMethod, passedOver("textDocument/didOpen", "no textDocument with a uri and a text"));
   }
   Document& document = documents_.open(*uri);
   document.text = taken(*text);
@@ -38,21 +38,21 @@ void LanguageServer::didOpen(const Json* params) {
 }
 
 void LanguageServer::didChange(const Json* params) {
-  constexpr std::string_view METHOD = "textDocument/didChange";
+  constexpr std::string_view methodName = "textDocument/didChange";
   const Json* item = objectMember(params, "textDocument");
   const std::string* uri = stringMember(item, "uri");
   const Json* changes = member(params, "contentChanges");
   if (uri == nullptr || changes == nullptr || !changes->is_array()) {
-    return tellClient(LOGMESSAGE, passedOver(METHOD, "no textDocument with a uri, or no contentChanges"));
+    return tellClient(logMessageMethod, passedOver(methodName, "no textDocument with a uri, or no contentChanges"));
   }
   Document* document = documents_.find(*uri);
-  if (document == nullptr) return tellClient(LOGMESSAGE, passedOver(METHOD, "a document that is not open"));
+  if (document == nullptr) return tellClient(logMessageMethod, passedOver(methodName, "a document that is not open"));
   // With full sync each change is the whole text; the last one counts.
   const std::string* text = nullptr;
   for (const Json& change : *changes) {
     text = stringMember(&change, "text");
     if (text == nullptr || member(&change, "range") != nullptr) {
-      return tellClient(LOGMESSAGE, passedOver(METHOD, "a change that is not the whole text"));
+      return tellClient(logMessageMethod, passedOver(methodName, "a change that is not the whole text"));
     }
   }
   if (text == nullptr) return;  // no change at all
@@ -69,7 +69,7 @@ std::string LanguageServer::taken(const std::string& text) {
 void LanguageServer::didClose(const Json* params) {
   const std::string* uri = stringMember(objectMember(params, "textDocument"), "uri");
   if (uri == nullptr || !documents_.close(*uri)) {
-    return tellClient(LOGMESSAGE, passedOver("textDocument/didClose", "no document open of that uri"));
+    return tellClient(logMessageMethod, passedOver("textDocument/didClose", "no document open of that uri"));
   }
   // The editor forgets what was said of a closed document.
   makePublishDiagnostics(out_, *uri, std::nullopt, {}, LineIndex(), encoding_);

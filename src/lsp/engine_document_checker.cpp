@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "checker/diagnostic_list.h"
-#include "checker/memory_platform.h"
 #include "checker/object_check.h"
+#include "loader/byte_source.h"
 #include "lsp/document_checker.h"
 
 namespace halvorn::lsp {
@@ -15,11 +15,11 @@ namespace {
 
 Severity severityOf(checker::Severity severity) {
   switch (severity) {
-    case checker::Severity::ERROR: return Severity::ERROR;
-    case checker::Severity::WARNING: return Severity::WARNING;
-    case checker::Severity::NOTE: return Severity::NOTE;
+    case checker::Severity::error: return Severity::error;
+    case checker::Severity::warning: return Severity::warning;
+    case checker::Severity::note: return Severity::note;
   }
-  return Severity::NOTE;
+  return Severity::note;
 }
 
 // Feeds the checker's list, and the server's report beside it.
@@ -47,13 +47,14 @@ class ListingReport final : public checker::Report {
 
 class EngineDocumentChecker final : public DocumentChecker {
  public:
-  explicit EngineDocumentChecker(checker::Silenced silenced) : checker_(world_, silenced) {}
+  explicit EngineDocumentChecker(checker::Silenced silenced) : checker_(silenced) {}
 
   void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics,
              checker::Report& beside) override {
     ListingReport report(list_, beside);
-    world_.serve(document);
-    (void)checker_.check(std::string(checker::STANDARDINPUT), loadAddress, report);
+    // The document stands where the loader would read standard input.
+    MemorySource source(document);
+    (void)checker_.check(source, checker::standardInputName, checker::standardInputName, loadAddress, report);
     // The elements and their messages' capacity are kept from change to change.
     std::size_t used = 0;
     list_.forEach([&diagnostics, &used](const checker::Diagnostic& found) {
@@ -68,7 +69,7 @@ class EngineDocumentChecker final : public DocumentChecker {
       // Only the refused record has errors before the stop.
       if (found.afterStop) {
         diagnostic.message += " (after the loader stops)";
-      } else if (found.severity() == checker::Severity::ERROR) {
+      } else if (found.severity() == checker::Severity::error) {
         diagnostic.message += "; the loader stops at this line";
       }
     });
@@ -76,7 +77,6 @@ class EngineDocumentChecker final : public DocumentChecker {
   }
 
  private:
-  checker::MemoryPlatform world_;
   checker::ObjectChecker checker_;
   checker::DiagnosticList list_;
 };

@@ -7,11 +7,11 @@
 namespace halvorn::lsp {
 
 enum class ErrorCode : std::int32_t {
-  PARSEERROR = -32700,            // the body is not JSON
-  INVALIDREQUEST = -32600,        // JSON, but no request (or one the server's state refuses)
-  METHODNOTFOUND = -32601,        // a request for a method the server does not have
-  INVALIDPARAMS = -32602,         // a known method with parameters of the wrong shape
-  SERVERNOTINITIALIZED = -32002,  // a request before initialize
+  parseError = -32700,            // the body is not JSON
+  invalidRequest = -32600,        // JSON, but no request (or one the server's state refuses)
+  methodNotFound = -32601,        // a request for a method the server does not have
+  invalidParams = -32602,         // a known method with parameters of the wrong shape
+  serverNotInitialized = -32002,  // a request before initialize
 };
 
 }  // namespace halvorn::lsp

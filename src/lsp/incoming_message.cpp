@@ -9,7 +9,7 @@ namespace {
 using Json = nlohmann::json;
 
 IncomingMessage invalid(IncomingMessage message, std::string_view fault) {
-  message.kind = MessageKind::INVALID;
+  message.kind = MessageKind::invalid;
   message.fault = fault;
   return message;
 }
@@ -47,7 +47,7 @@ IncomingMessage classify(const Json& message) {
     // The server sends no requests, so any response is to nothing; it is
     // passed over, as an answer cannot be answered.
     if (hasId && (message.contains("result") || message.contains("error"))) {
-      found.kind = MessageKind::RESPONSE;
+      found.kind = MessageKind::response;
       return found;
     }
     return invalid(found, "a request needs a \"method\"");
@@ -59,7 +59,7 @@ IncomingMessage classify(const Json& message) {
     if (!params->is_object() && !params->is_array()) return invalid(found, "\"params\" must be an object or an array");
     found.params = &*params;
   }
-  found.kind = hasId ? MessageKind::REQUEST : MessageKind::NOTIFICATION;
+  found.kind = hasId ? MessageKind::request : MessageKind::notification;
   return found;
 }
 

@@ -10,16 +10,16 @@
 
 namespace halvorn::lsp {
 
-enum class MessageKind : std::uint8_t { REQUEST, NOTIFICATION, RESPONSE, INVALID };
+enum class MessageKind : std::uint8_t { request, notification, response, invalid };
 
 struct IncomingMessage {
-  MessageKind kind = MessageKind::INVALID;
+  MessageKind kind = MessageKind::invalid;
   // The request's id as JSON text, for its answer; "null" where it has
   // none that could be read.
   std::string id = "null";
   std::string_view method;                 // into the message
   const nlohmann::json* params = nullptr;  // into the message; null where absent
-  std::string_view fault;                  // why it is INVALID
+  std::string_view fault;                  // why it is invalid
 };
 
 // The kind of `message`, with views into it.

@@ -12,7 +12,7 @@
 #include "checker/json_text.h"
 #include "checker/list_cap.h"
 #include "checker/message_text.h"
-#include "loader/record_layout.h"
+#include "format/record_layout.h"
 #include "lsp/json_members.h"
 #include "lsp/language_server.h"
 #include "lsp/outgoing_message.h"
@@ -24,17 +24,17 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view QUICKFIX = "quickfix";
-constexpr std::string_view FIXALL = "source.fixAll";
-constexpr int FUNCTIONSYMBOL = 12;  // SymbolKind.Function: a procedure entry
-constexpr int EVENTSYMBOL = 24;     // SymbolKind.Event: the end of the object
-constexpr int NULLSYMBOL = 21;      // SymbolKind.Null: no symbol, the count of those left out
-constexpr std::string_view AFTERSTOP = " (after the loader stops)";
+constexpr std::string_view quickFix = "quickfix";
+constexpr std::string_view fixAll = "source.fixAll";
+constexpr int functionSymbol = 12;  // SymbolKind.Function: a procedure entry
+constexpr int eventSymbol = 24;     // SymbolKind.Event: the end of the object
+constexpr int nullSymbol = 21;      // SymbolKind.Null: no symbol, the count of those left out
+constexpr std::string_view afterStopNote = " (after the loader stops)";
 
 void appendHexByte(std::string& out, std::int64_t value) {
-  constexpr char HEXDIGITS[] = "0123456789ABCDEF";
-  out += HEXDIGITS[(value >> 4) & 0xF];
-  out += HEXDIGITS[value & 0xF];
+  constexpr char hexDigits[] = "0123456789ABCDEF";
+  out += hexDigits[(value >> 4) & 0xF];
+  out += hexDigits[value & 0xF];
 }
 
 std::string hexByte(std::int64_t value) {
@@ -98,7 +98,7 @@ bool asked(const Json* only, std::string_view kind) {
 bool LanguageServer::findRequested(const IncomingMessage& message, const Document*& document) {
   const std::string* uri = stringMember(objectMember(message.params, "textDocument"), "uri");
   if (uri == nullptr) {
-    fail(message.id, ErrorCode::INVALIDPARAMS, "the request needs a textDocument with a uri");
+    fail(message.id, ErrorCode::invalidParams, "the request needs a textDocument with a uri");
     return false;
   }
   requestedUri_ = *uri;
@@ -111,7 +111,7 @@ void LanguageServer::hover(const IncomingMessage& message) {
   if (!findRequested(message, document)) return;
   const std::optional<std::int64_t> index = integerMember(objectMember(message.params, "position"), "line");
   if (!index || *index < 0 || *index > INT32_MAX - 1) {
-    return fail(message.id, ErrorCode::INVALIDPARAMS, "hover needs a position with a line");
+    return fail(message.id, ErrorCode::invalidParams, "hover needs a position with a line");
   }
   const auto line = static_cast<std::int32_t>(*index + 1);
   const PackedRecord* record = document == nullptr ? nullptr : document->records.onLine(line);
@@ -182,14 +182,14 @@ void LanguageServer::codeAction(const IncomingMessage& message) {
   const std::optional<std::int64_t> first = integerMember(objectMember(range, "start"), "line");
   const std::optional<std::int64_t> last = integerMember(objectMember(range, "end"), "line");
   if (!first || !last || *first < 0 || *last < *first || *last > INT32_MAX - 1) {
-    return fail(message.id, ErrorCode::INVALIDPARAMS, "codeAction needs a range of lines");
+    return fail(message.id, ErrorCode::invalidParams, "codeAction needs a range of lines");
   }
   if (document == nullptr) return answer(message.id, "[]");
   const Json* only = member(objectMember(message.params, "context"), "only");
   beginResult(out_, message.id);
   out_ += '[';
   bool listed = false;
-  if (asked(only, QUICKFIX)) {
+  if (asked(only, quickFix)) {
     // Past the cap the fix of every checksum still mends them all.
     checker::ListCap cap;
     for (const PackedRecord& record :
@@ -201,7 +201,7 @@ void LanguageServer::codeAction(const IncomingMessage& message) {
       appendQuickFix(out_, *document, record);
     }
   }
-  if (document->records.mismatches() > 0 && asked(only, FIXALL)) {
+  if (document->records.mismatches() > 0 && asked(only, fixAll)) {
     if (listed) out_ += ',';
     appendFixAll(out_, *document);
   }
@@ -212,9 +212,9 @@ void LanguageServer::codeAction(const IncomingMessage& message) {
 
 void LanguageServer::appendSymbol(std::string& out, const Document& document, const PackedRecord& record) {
   text_.clear();
-  int kind = EVENTSYMBOL;
-  if (record.type == ENTRYTYPE) {
-    kind = FUNCTIONSYMBOL;
+  int kind = eventSymbol;
+  if (record.type == entryType) {
+    kind = functionSymbol;
     const checker::RecordExplanation facts = document.records.facts(record);
     const std::string_view name = entryName(facts);
     if (name.empty()) {
@@ -233,7 +233,7 @@ void LanguageServer::appendSymbol(std::string& out, const Document& document, co
     out += "{\"name\":\"end record\"";
     text_ = "P9";
   }
-  if (record.afterStop) text_ += AFTERSTOP;
+  if (record.afterStop) text_ += afterStopNote;
   out += ",\"detail\":";
   checker::appendJsonText(out, text_);
   appendSymbolPlace(out, kind, document.lines, record.line, encoding_);
@@ -258,7 +258,7 @@ void LanguageServer::documentSymbol(const IncomingMessage& message) {
     text_ += " more symbols not listed";
     out_ += ",{\"name\":";
     checker::appendJsonText(out_, text_);
-    appendSymbolPlace(out_, NULLSYMBOL, document->lines, cap.firstLineLeftOut(), encoding_);
+    appendSymbolPlace(out_, nullSymbol, document->lines, cap.firstLineLeftOut(), encoding_);
   }
   out_ += ']';
   endResult(out_);

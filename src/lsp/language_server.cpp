@@ -8,7 +8,7 @@
 #include "lsp/json_members.h"
 #include "lsp/outgoing_message.h"
 #include "lsp/settings.h"
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 
 namespace halvorn::lsp {
 
@@ -16,17 +16,17 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int WARNINGTYPE = 2;  // window/logMessage and window/showMessage: a warning
+constexpr int warningType = 2;  // window/logMessage and window/showMessage: a warning
 // The most an answer's buffer keeps from one message to the next.
-constexpr std::size_t KEPTCAPACITY = std::size_t{1} << 20;
+constexpr std::size_t keptCapacity = std::size_t{1} << 20;
 
 // UTF-8 where the client offers it: the checker's columns are its bytes.
 PositionEncoding agreedEncoding(const Json* capabilities) {
   const Json* offered = member(objectMember(capabilities, "general"), "positionEncodings");
-  if (offered == nullptr || !offered->is_array()) return PositionEncoding::UTF16;
+  if (offered == nullptr || !offered->is_array()) return PositionEncoding::utf16;
   const bool utf8 = std::any_of(offered->begin(), offered->end(),
                                 [](const Json& name) { return name.is_string() && name.get_ref<const std::string&>() == "utf-8"; });
-  return utf8 ? PositionEncoding::UTF8 : PositionEncoding::UTF16;
+  return utf8 ? PositionEncoding::utf8 : PositionEncoding::utf16;
 }
 
 }  // namespace
@@ -36,49 +36,49 @@ LanguageServer::LanguageServer(MessageWriter& writer, DocumentChecker& checker, 
 
 void LanguageServer::receive(std::string_view body) {
   switch (parseBounded(body, message_)) {
-    case Parsed::NOTJSON: return fail("null", ErrorCode::PARSEERROR, "the message is not JSON");
-    case Parsed::TOOLARGE:
-      return fail("null", ErrorCode::INVALIDREQUEST, "the message nests too deep or holds too many values");
-    case Parsed::JSON: break;
+    case Parsed::notJson: return fail("null", ErrorCode::parseError, "the message is not JSON");
+    case Parsed::tooLarge:
+      return fail("null", ErrorCode::invalidRequest, "the message nests too deep or holds too many values");
+    case Parsed::json: break;
   }
   const IncomingMessage incoming = classify(message_);
   switch (incoming.kind) {
-    case MessageKind::INVALID: fail(incoming.id, ErrorCode::INVALIDREQUEST, incoming.fault); break;
-    case MessageKind::RESPONSE: break;
-    case MessageKind::REQUEST: request(incoming); break;
-    case MessageKind::NOTIFICATION: notification(incoming); break;
+    case MessageKind::invalid: fail(incoming.id, ErrorCode::invalidRequest, incoming.fault); break;
+    case MessageKind::response: break;
+    case MessageKind::request: request(incoming); break;
+    case MessageKind::notification: notification(incoming); break;
   }
   // A document's text in the message, or a whole one in the answer, is not
   // held until the next message.
   message_ = nullptr;
-  if (out_.capacity() > KEPTCAPACITY) std::string().swap(out_);
+  if (out_.capacity() > keptCapacity) std::string().swap(out_);
 }
 
 void LanguageServer::receiveBroken(Frame frame) {
   // Whether it was a request, and its id, are lost with its frame.
   switch (frame) {
-    case Frame::NOLENGTH: return fail("null", ErrorCode::PARSEERROR, "a message without a Content-Length header");
-    case Frame::BADLENGTH:
-      return fail("null", ErrorCode::PARSEERROR, "a Content-Length that is not one decimal number of bytes");
-    case Frame::BADHEADER:
-      return fail("null", ErrorCode::PARSEERROR, "a header line without a colon, or longer than 4096 bytes");
-    case Frame::TOOLONG:
-      return fail("null", ErrorCode::INVALIDREQUEST, "a message longer than 64 MiB, passed over unread");
-    case Frame::MESSAGE:
-    case Frame::END:
-    case Frame::CUTSHORT:
-    case Frame::READFAILED: return;  // nothing follows to be answered
+    case Frame::noLength: return fail("null", ErrorCode::parseError, "a message without a Content-Length header");
+    case Frame::badLength:
+      return fail("null", ErrorCode::parseError, "a Content-Length that is not one decimal number of bytes");
+    case Frame::badHeader:
+      return fail("null", ErrorCode::parseError, "a header line without a colon, or longer than 4096 bytes");
+    case Frame::tooLong:
+      return fail("null", ErrorCode::invalidRequest, "a message longer than 64 MiB, passed over unread");
+    case Frame::message:
+    case Frame::end:
+    case Frame::cutShort:
+    case Frame::readFailed: return;  // nothing follows to be answered
   }
 }
 
 void LanguageServer::request(const IncomingMessage& message) {
   if (message.method == "initialize") return initialize(message);
-  if (phase_ == Phase::STARTING) {
-    return fail(message.id, ErrorCode::SERVERNOTINITIALIZED, "the server is not initialized: initialize comes first");
+  if (phase_ == Phase::starting) {
+    return fail(message.id, ErrorCode::serverNotInitialized, "the server is not initialized: initialize comes first");
   }
-  if (phase_ == Phase::SHUTDOWN) return fail(message.id, ErrorCode::INVALIDREQUEST, "the server is shut down");
+  if (phase_ == Phase::shutdown) return fail(message.id, ErrorCode::invalidRequest, "the server is shut down");
   if (message.method == "shutdown") {
-    phase_ = Phase::SHUTDOWN;
+    phase_ = Phase::shutdown;
     return answer(message.id, "null");
   }
   if (message.method == "textDocument/hover") return hover(message);
@@ -86,7 +86,7 @@ void LanguageServer::request(const IncomingMessage& message) {
   if (message.method == "textDocument/documentSymbol") return documentSymbol(message);
   std::string why = "no method ";
   checker::appendQuoted(why, message.method);
-  fail(message.id, ErrorCode::METHODNOTFOUND, why);
+  fail(message.id, ErrorCode::methodNotFound, why);
 }
 
 void LanguageServer::notification(const IncomingMessage& message) {
@@ -95,7 +95,7 @@ void LanguageServer::notification(const IncomingMessage& message) {
     return;
   }
   // Before initialize and after shutdown only exit counts.
-  if (phase_ != Phase::RUNNING) return;
+  if (phase_ != Phase::running) return;
   if (message.method == "textDocument/didOpen") return didOpen(message.params);
   if (message.method == "textDocument/didChange") return didChange(message.params);
   if (message.method == "textDocument/didClose") return didClose(message.params);
@@ -104,14 +104,14 @@ void LanguageServer::notification(const IncomingMessage& message) {
 }
 
 void LanguageServer::initialize(const IncomingMessage& message) {
-  if (phase_ != Phase::STARTING) return fail(message.id, ErrorCode::INVALIDREQUEST, "initialize came before");
+  if (phase_ != Phase::starting) return fail(message.id, ErrorCode::invalidRequest, "initialize came before");
   const Json* params = message.params;
   if (params == nullptr || !params->is_object()) {
-    return fail(message.id, ErrorCode::INVALIDPARAMS, "initialize needs an object of params");
+    return fail(message.id, ErrorCode::invalidParams, "initialize needs an object of params");
   }
   const Json* capabilities = member(params, "capabilities");
   if (capabilities != nullptr && !capabilities->is_object()) {
-    return fail(message.id, ErrorCode::INVALIDPARAMS, "\"capabilities\" must be an object");
+    return fail(message.id, ErrorCode::invalidParams, "\"capabilities\" must be an object");
   }
   encoding_ = agreedEncoding(capabilities);
   if (const Json* options = member(params, "initializationOptions")) applySettings(*options);
@@ -123,19 +123,19 @@ void LanguageServer::initialize(const IncomingMessage& message) {
             "\"documentSymbolProvider\":true},\"serverInfo\":{\"name\":\"halvornobjcheck\",\"version\":";
   checker::appendJsonText(result, HALVORN_VERSION);
   result += "}}";
-  phase_ = Phase::RUNNING;
+  phase_ = Phase::running;
   answer(message.id, result);
 }
 
 void LanguageServer::applySettings(const Json& settings) {
   const LoadAddressSetting setting = readLoadAddress(settings, startAddress_);
-  if (setting.state == LoadAddressSetting::State::BAD) {
+  if (setting.state == LoadAddressSetting::State::bad) {
     std::string why = "halvorn.loadAddress must be an address from 0 to 65535, a number or in the loader's syntax; "
                       "the documents stay checked at ";
     checker::appendAddress(why, loadAddress_);
-    return tellClient(SHOWMESSAGE, why);
+    return tellClient(showMessageMethod, why);
   }
-  if (setting.state != LoadAddressSetting::State::SET || setting.value == loadAddress_) return;
+  if (setting.state != LoadAddressSetting::State::set || setting.value == loadAddress_) return;
   loadAddress_ = setting.value;
   // Documents are open only once initialize was answered.
   for (auto& [uri, document] : documents_.all()) publish(uri, document);
@@ -154,7 +154,7 @@ void LanguageServer::fail(std::string_view id, ErrorCode code, std::string_view 
 void LanguageServer::tellClient(std::string_view method, std::string_view why) {
   beginNotification(out_, method);
   out_ += "{\"type\":";
-  out_ += std::to_string(WARNINGTYPE);
+  out_ += std::to_string(warningType);
   out_ += ",\"message\":";
   checker::appendJsonText(out_, why);
   out_ += '}';

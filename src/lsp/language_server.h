@@ -21,8 +21,8 @@
 
 namespace halvorn::lsp {
 
-inline constexpr std::string_view LOGMESSAGE = "window/logMessage";
-inline constexpr std::string_view SHOWMESSAGE = "window/showMessage";
+inline constexpr std::string_view logMessageMethod = "window/logMessage";
+inline constexpr std::string_view showMessageMethod = "window/showMessage";
 
 class LanguageServer {
  public:
@@ -37,18 +37,18 @@ class LanguageServer {
   // True once the client sent exit.
   bool exited() const { return exited_; }
   // The process's exit status: 0 after shutdown, 1 without.
-  int exitStatus() const { return phase_ == Phase::SHUTDOWN ? 0 : 1; }
+  int exitStatus() const { return phase_ == Phase::shutdown ? 0 : 1; }
 
  private:
-  enum class Phase : std::uint8_t { STARTING, RUNNING, SHUTDOWN };
+  enum class Phase : std::uint8_t { starting, running, shutdown };
 
   void request(const IncomingMessage& message);
   void notification(const IncomingMessage& message);
   void initialize(const IncomingMessage& message);
   void answer(std::string_view id, std::string_view result);
   void fail(std::string_view id, ErrorCode code, std::string_view why);
-  // A warning through `method`: LOGMESSAGE for a notification passed over,
-  // SHOWMESSAGE for a setting the user should mend.
+  // A warning through `method`: logMessageMethod for a notification passed over,
+  // showMessageMethod for a setting the user should mend.
   void tellClient(std::string_view method, std::string_view why);
   void applySettings(const nlohmann::json& settings);
 
@@ -81,9 +81,9 @@ class LanguageServer {
 
   MessageWriter& writer_;
   DocumentChecker& checker_;
-  Phase phase_ = Phase::STARTING;
+  Phase phase_ = Phase::starting;
   bool exited_ = false;
-  PositionEncoding encoding_ = PositionEncoding::UTF16;
+  PositionEncoding encoding_ = PositionEncoding::utf16;
   const std::int32_t startAddress_;
   std::int32_t loadAddress_;
   DocumentStore documents_;

@@ -12,7 +12,7 @@ namespace halvorn::lsp {
 
 namespace {
 
-constexpr std::size_t KEPTBODY = std::size_t{1} << 20;
+constexpr std::size_t keptBody = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -24,10 +24,10 @@ int runLanguageServer(Platform& platform, const ServerStart& start) {
   std::string body;
   while (!server.exited() && !writer.failed()) {
     const Frame frame = reader.next(body);
-    if (frame == Frame::MESSAGE) {
+    if (frame == Frame::message) {
       server.receive(body);
       // The largest message's capacity is not kept for every later one.
-      if (body.capacity() > KEPTBODY) std::string().swap(body);
+      if (body.capacity() > keptBody) std::string().swap(body);
     } else {
       server.receiveBroken(frame);
       if (endsInput(frame)) break;

@@ -6,8 +6,8 @@
 
 #include "checker/checker_options.h"
 #include "checker/diagnostic_names.h"
+#include "format/loader_limits.h"
 #include "platform/platform.h"
-#include "state/loader_state.h"
 
 namespace halvorn::lsp {
 

@@ -4,7 +4,7 @@
 
 namespace halvorn::lsp {
 
-static_assert(MAXBODY < (std::size_t{1} << 32), "a document's line starts are kept in 32 bits");
+static_assert(maxBody < (std::size_t{1} << 32), "a document's line starts are kept in 32 bits");
 
 void LineIndex::index(std::string_view text) {
   text_ = text;

@@ -10,14 +10,14 @@ namespace halvorn::lsp {
 
 namespace {
 
-constexpr std::size_t READBLOCK = std::size_t{1} << 16;
-constexpr std::string_view LENGTHHEADER = "Content-Length";
+constexpr std::size_t readBlock = std::size_t{1} << 16;
+constexpr std::string_view lengthHeader = "Content-Length";
 
 char lowerCase(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
 
 }  // namespace
 
-MessageReader::MessageReader(Platform& platform) : platform_(platform), buffer_(READBLOCK, '\0') {}
+MessageReader::MessageReader(Platform& platform) : platform_(platform), buffer_(readBlock, '\0') {}
 
 bool MessageReader::fill() {
   if (inputEnded_) return false;
@@ -40,13 +40,13 @@ int MessageReader::nextByte() {
 MessageReader::Line MessageReader::readLine() {
   for (;;) {
     const int c = nextByte();
-    if (c < 0) return Line::END;
+    if (c < 0) return Line::end;
     if (c == '\n') {
       if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-      return Line::WHOLE;
+      return Line::whole;
     }
     // One more than the bound, for the CR of a CR LF.
-    if (line_.size() > MAXHEADERLINE) return Line::TOOLONG;
+    if (line_.size() > maxHeaderLine) return Line::tooLong;
     line_ += static_cast<char>(c);
   }
 }
@@ -55,14 +55,14 @@ bool MessageReader::skipToLengthHeader() {
   // The name's first letter occurs in it only once, so a mismatch can only
   // restart the match at that letter.
   std::size_t matched = 0;
-  while (matched < LENGTHHEADER.size()) {
+  while (matched < lengthHeader.size()) {
     const int c = nextByte();
     if (c < 0) return false;
     const char lower = lowerCase(c);
-    if (lower == lowerCase(LENGTHHEADER[matched])) {
+    if (lower == lowerCase(lengthHeader[matched])) {
       ++matched;
     } else {
-      matched = lower == lowerCase(LENGTHHEADER[0]) ? 1 : 0;
+      matched = lower == lowerCase(lengthHeader[0]) ? 1 : 0;
     }
   }
   return true;
@@ -89,30 +89,30 @@ bool MessageReader::readBody(std::size_t length, std::string& body) {
   return true;
 }
 
-Frame MessageReader::finish(Frame frame) { return readFailed_ ? Frame::READFAILED : frame; }
+Frame MessageReader::finish(Frame frame) { return readFailed_ ? Frame::readFailed : frame; }
 
 Frame MessageReader::next(std::string& body) {
   if (toSkip_ > 0) {
     const std::uint64_t count = toSkip_;
     toSkip_ = 0;
-    if (!skip(count)) return finish(Frame::CUTSHORT);
+    if (!skip(count)) return finish(Frame::cutShort);
   }
   line_.clear();
   if (resynchronise_) {
     resynchronise_ = false;
     // The broken message was answered already; its rest is no new fault.
-    if (!skipToLengthHeader()) return finish(Frame::END);
-    line_.assign(LENGTHHEADER);
+    if (!skipToLengthHeader()) return finish(Frame::end);
+    line_.assign(lengthHeader);
   }
   bool anyHeader = !line_.empty();
   std::optional<std::uint64_t> length;
   bool badLength = false;
   for (;;) {
     const Line got = readLine();
-    if (got == Line::END) return finish(anyHeader || !line_.empty() ? Frame::CUTSHORT : Frame::END);
-    if (got == Line::TOOLONG) {
+    if (got == Line::end) return finish(anyHeader || !line_.empty() ? Frame::cutShort : Frame::end);
+    if (got == Line::tooLong) {
       resynchronise_ = true;
-      return Frame::BADHEADER;
+      return Frame::badHeader;
     }
     if (line_.empty()) {
       if (anyHeader) break;
@@ -120,26 +120,26 @@ Frame MessageReader::next(std::string& body) {
     }
     anyHeader = true;
     std::string_view value;
-    if (isHeader(line_, LENGTHHEADER, value)) {
+    if (isHeader(line_, lengthHeader, value)) {
       const std::optional<std::uint64_t> parsed = parseContentLength(value);
       if (!parsed || (length && *length != *parsed)) badLength = true;
       length = parsed;
     } else if (line_.find(':') == std::string::npos) {
       resynchronise_ = true;
-      return Frame::BADHEADER;
+      return Frame::badHeader;
     }
     line_.clear();
   }
   if (badLength || !length) {
     resynchronise_ = true;
-    return badLength ? Frame::BADLENGTH : Frame::NOLENGTH;
+    return badLength ? Frame::badLength : Frame::noLength;
   }
-  if (*length > MAXBODY) {
+  if (*length > maxBody) {
     toSkip_ = *length;
-    return Frame::TOOLONG;
+    return Frame::tooLong;
   }
-  if (!readBody(static_cast<std::size_t>(*length), body)) return finish(Frame::CUTSHORT);
-  return Frame::MESSAGE;
+  if (!readBody(static_cast<std::size_t>(*length), body)) return finish(Frame::cutShort);
+  return Frame::message;
 }
 
 }  // namespace halvorn::lsp

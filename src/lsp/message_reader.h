@@ -12,25 +12,25 @@
 namespace halvorn::lsp {
 
 // The longest body taken; a longer one is skipped unread.
-inline constexpr std::size_t MAXBODY = std::size_t{64} << 20;
+inline constexpr std::size_t maxBody = std::size_t{64} << 20;
 // The longest header line; a longer one breaks its message.
-inline constexpr std::size_t MAXHEADERLINE = 4096;
+inline constexpr std::size_t maxHeaderLine = 4096;
 
 // What the next call found.
 enum class Frame : std::uint8_t {
-  MESSAGE,    // a whole body
-  END,        // the input ended between two messages
-  NOLENGTH,   // headers without Content-Length
-  BADLENGTH,  // a Content-Length that is not a decimal number (or two that differ)
-  TOOLONG,    // a Content-Length past MAXBODY: its body is skipped
-  BADHEADER,  // a header line without a colon, or longer than MAXHEADERLINE
-  CUTSHORT,   // the input ended inside a message
-  READFAILED, // standard input failed
+  message,    // a whole body
+  end,        // the input ended between two messages
+  noLength,   // headers without Content-Length
+  badLength,  // a Content-Length that is not a decimal number (or two that differ)
+  tooLong,    // a Content-Length past maxBody: its body is skipped
+  badHeader,  // a header line without a colon, or longer than maxHeaderLine
+  cutShort,   // the input ended inside a message
+  readFailed, // standard input failed
 };
 
 // True for the frames after which nothing more can be read.
 constexpr bool endsInput(Frame frame) {
-  return frame == Frame::END || frame == Frame::CUTSHORT || frame == Frame::READFAILED;
+  return frame == Frame::end || frame == Frame::cutShort || frame == Frame::readFailed;
 }
 
 class MessageReader {
@@ -43,7 +43,7 @@ class MessageReader {
   Frame next(std::string& body);
 
  private:
-  enum class Line : std::uint8_t { WHOLE, TOOLONG, END };
+  enum class Line : std::uint8_t { whole, tooLong, end };
 
   // A byte of input, or -1 at its end.
   int nextByte();

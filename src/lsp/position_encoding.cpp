@@ -7,7 +7,7 @@ namespace halvorn::lsp {
 using checker::utf8SequenceLength;
 
 std::string_view encodingName(PositionEncoding encoding) {
-  return encoding == PositionEncoding::UTF8 ? "utf-8" : "utf-16";
+  return encoding == PositionEncoding::utf8 ? "utf-8" : "utf-16";
 }
 
 std::uint32_t unitsBefore(std::string_view line, std::size_t byte, PositionEncoding encoding, bool roundUp) {
@@ -17,7 +17,7 @@ std::uint32_t unitsBefore(std::string_view line, std::size_t byte, PositionEncod
     const std::size_t length = utf8SequenceLength(line.substr(at));
     const std::size_t bytes = length == 0 ? 1 : length;
     if (at + bytes > byte && !roundUp) break;
-    if (encoding == PositionEncoding::UTF8) {
+    if (encoding == PositionEncoding::utf8) {
       units += static_cast<std::uint32_t>(bytes);
     } else {
       units += length == 4 ? 2 : 1;  // a surrogate pair past U+FFFF

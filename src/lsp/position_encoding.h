@@ -9,7 +9,7 @@
 
 namespace halvorn::lsp {
 
-enum class PositionEncoding : std::uint8_t { UTF16, UTF8 };
+enum class PositionEncoding : std::uint8_t { utf16, utf8 };
 
 // The encoding's name in the protocol: "utf-16", "utf-8".
 std::string_view encodingName(PositionEncoding encoding);

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "format/loader_limits.h"
 #include "run/load_address.h"
-#include "state/loader_state.h"
 
 namespace halvorn::lsp {
 
@@ -13,9 +13,9 @@ LoadAddressSetting readLoadAddress(const nlohmann::json& settings, std::int32_t 
   if (!settings.is_object()) return {};
   const auto section = settings.find("halvorn");
   if (section == settings.end()) return {};
-  if (!section->is_object()) return {State::BAD};
+  if (!section->is_object()) return {State::bad};
   const auto address = section->find("loadAddress");
-  if (address == section->end()) return {State::SET, fallback};
+  if (address == section->end()) return {State::set, fallback};
   std::optional<std::int64_t> value;
   if (address->is_number_unsigned()) {
     const auto number = address->get<std::uint64_t>();
@@ -25,8 +25,8 @@ LoadAddressSetting readLoadAddress(const nlohmann::json& settings, std::int32_t 
   } else if (address->is_string()) {
     value = parseLoadAddress(address->get_ref<const std::string&>());
   }
-  if (!value || *value < 0 || *value > MAXSTORE) return {State::BAD};
-  return {State::SET, static_cast<std::int32_t>(*value)};
+  if (!value || *value < 0 || *value > MAXSTORE) return {State::bad};
+  return {State::set, static_cast<std::int32_t>(*value)};
 }
 
 }  // namespace halvorn::lsp

@@ -10,11 +10,11 @@ namespace halvorn::lsp {
 
 struct LoadAddressSetting {
   enum class State : std::uint8_t {
-    ABSENT,  // no "halvorn" section: the address stays as it is
-    SET,     // `value` is the address; the fallback where the section names none
-    BAD,     // a section or address of the wrong kind, or out of 0..65535
+    absent,  // no "halvorn" section: the address stays as it is
+    set,     // `value` is the address; the fallback where the section names none
+    bad,     // a section or address of the wrong kind, or out of 0..65535
   };
-  State state = State::ABSENT;
+  State state = State::absent;
   std::int32_t value = 0;
 };
 

@@ -16,7 +16,7 @@ bool isSeparator(Char c) {
 
 template <typename Char>
 std::vector<SplitArgument<Char>> splitArguments(std::basic_string_view<Char> line) {
-  constexpr Char QUOTE = '"';
+  constexpr Char quote = '"';
   std::vector<SplitArgument<Char>> arguments;
   std::size_t i = 0;
   while (true) {
@@ -25,10 +25,10 @@ std::vector<SplitArgument<Char>> splitArguments(std::basic_string_view<Char> lin
     SplitArgument<Char> argument;
     bool quoted = false;
     while (i < line.size() && (quoted || !isSeparator(line[i]))) {
-      if (line[i] != QUOTE) {
+      if (line[i] != quote) {
         if (!quoted && (line[i] == Char('*') || line[i] == Char('?'))) argument.pattern = true;
         argument.text += line[i++];
-      } else if (i + 1 < line.size() && line[i + 1] == QUOTE) {
+      } else if (i + 1 < line.size() && line[i + 1] == quote) {
         i += 2;  // "" is dropped without leaving or entering quotes
       } else {
         quoted = !quoted;

@@ -11,7 +11,7 @@ namespace halvorn {
 namespace {
 
 // The most links that the system follows on one name.
-constexpr int MAXLINKS = 40;
+constexpr int maxLinks = 40;
 
 // The directory that `path` names an entry in, and that entry's name
 // (empty when the path ends in "/").
@@ -36,7 +36,7 @@ std::string linkTarget(const std::string& path, off_t size) {
 // makes the file at the link chain's end.
 std::optional<Destination> newEntryOf(std::string path) {
   struct stat status {};
-  for (int links = 0; links <= MAXLINKS; ++links) {
+  for (int links = 0; links <= maxLinks; ++links) {
     if (::lstat(path.c_str(), &status) != 0) {
       const int error = errno;
       if (error != ENOENT) return std::nullopt;

@@ -8,35 +8,35 @@ namespace halvorn {
 
 SystemCode systemCodeForErrno(int error) {
   switch (error) {
-    case 0: return GENERALFAILURE;  // a failure that named no cause
-    case ENOENT: return FILENOTFOUND;
-    case ENOTDIR: return PATHNOTFOUND;
+    case 0: return generalFailure;  // a failure that named no cause
+    case ENOENT: return fileNotFound;
+    case ENOTDIR: return pathNotFound;
     case EMFILE:
-    case ENFILE: return TOOMANYOPENFILES;
+    case ENFILE: return tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EBUSY:
-    case ETXTBSY: return ACCESSDENIED;
-    case EBADF: return INVALIDHANDLE;
-    case ENOMEM: return NOTENOUGHMEMORY;
-    case EXDEV: return NOTSAMEDEVICE;
-    case EROFS: return WRITEPROTECTED;
+    case ETXTBSY: return accessDenied;
+    case EBADF: return invalidHandle;
+    case ENOMEM: return notEnoughMemory;
+    case EXDEV: return notSameDevice;
+    case EROFS: return writeProtected;
     case ENXIO:
-    case ENODEV: return DEVICENOTREADY;
-    case ESPIPE: return SEEKERROR;
-    case EIO: return IODEVICEERROR;
-    case EEXIST: return ALREADYEXISTS;
-    case EINVAL: return INVALIDPARAMETER;
-    case EPIPE: return BROKENPIPE;
-    case ENOTEMPTY: return DIRECTORYNOTEMPTY;
+    case ENODEV: return deviceNotReady;
+    case ESPIPE: return seekError;
+    case EIO: return ioDeviceError;
+    case EEXIST: return alreadyExists;
+    case EINVAL: return invalidParameter;
+    case EPIPE: return brokenPipe;
+    case ENOTEMPTY: return directoryNotEmpty;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return DISKFULL;
-    case ENAMETOOLONG: return FILENAMETOOLONG;
-    case ELOOP: return NAMENOTRESOLVED;
-    case EAGAIN: return LOCKVIOLATION;  // the file is in use
-    default: return GENERALFAILURE;
+    case EFBIG: return diskFull;
+    case ENAMETOOLONG: return fileNameTooLong;
+    case ELOOP: return nameNotResolved;
+    case EAGAIN: return lockViolation;  // the file is in use
+    default: return generalFailure;
   }
 }
 

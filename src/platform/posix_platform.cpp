@@ -77,7 +77,7 @@ class PosixPlatform final : public Platform {
   }
 
   OpenResult openForReading(const std::string& name) override {
-    if (holdsNul(name)) return {-1, INVALIDNAME};
+    if (holdsNul(name)) return {-1, invalidName};
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {-1, lastError()};
     struct stat status {};
@@ -97,24 +97,24 @@ class PosixPlatform final : public Platform {
       // A name that cannot be looked at is left to the creation to judge.
       if (!destination) continue;
       if (destination->entry.empty() && isHeld(destination->device, destination->inode, destination->mode)) {
-        return ACCESSDENIED;
+        return accessDenied;
       }
       const auto same = [&](const Destination& earlier) { return oneWrittenFile(earlier, *destination); };
-      if (std::any_of(before.begin(), before.end(), same)) return ACCESSDENIED;
+      if (std::any_of(before.begin(), before.end(), same)) return accessDenied;
       before.push_back(*destination);
     }
     return 0;
   }
 
   OpenResult createForWriting(const std::string& name) override {
-    if (holdsNul(name)) return {-1, INVALIDNAME};
+    if (holdsNul(name)) return {-1, invalidName};
     // Opened without truncating first, so that a name that reaches a file
     // held open for reading (by any path, link or hard link) leaves it whole.
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return {-1, lastError()};
     struct stat status {};
     if (::fstat(fd, &status) != 0) return failAndClose(fd, lastError());
-    if (isHeld(status.st_dev, status.st_ino, status.st_mode)) return failAndClose(fd, ACCESSDENIED);
+    if (isHeld(status.st_dev, status.st_ino, status.st_mode)) return failAndClose(fd, accessDenied);
     // Devices such as /dev/full can't be truncated and needn't be.
     if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) return failAndClose(fd, lastError());
     held_.push_back({fd, status.st_dev, status.st_ino, true});

@@ -9,28 +9,28 @@
 
 namespace halvorn {
 
-constexpr SystemCode FILENOTFOUND = 2;
-constexpr SystemCode PATHNOTFOUND = 3;
-constexpr SystemCode TOOMANYOPENFILES = 4;
-constexpr SystemCode ACCESSDENIED = 5;
-constexpr SystemCode INVALIDHANDLE = 6;
-constexpr SystemCode NOTENOUGHMEMORY = 8;
-constexpr SystemCode NOTSAMEDEVICE = 17;
-constexpr SystemCode WRITEPROTECTED = 19;  // the first of the device errors, up to GENERALFAILURE
-constexpr SystemCode DEVICENOTREADY = 21;
-constexpr SystemCode SEEKERROR = 25;
-constexpr SystemCode GENERALFAILURE = 31;  // the last of the device errors
-constexpr SystemCode SHARINGVIOLATION = 32;
-constexpr SystemCode LOCKVIOLATION = 33;
-constexpr SystemCode INVALIDPARAMETER = 87;
-constexpr SystemCode BROKENPIPE = 109;
-constexpr SystemCode DISKFULL = 112;
-constexpr SystemCode INVALIDNAME = 123;
-constexpr SystemCode DIRECTORYNOTEMPTY = 145;
-constexpr SystemCode ALREADYEXISTS = 183;
-constexpr SystemCode FILENAMETOOLONG = 206;
-constexpr SystemCode PIPEBEINGCLOSED = 232;  // a write to a pipe whose reader has gone
-constexpr SystemCode IODEVICEERROR = 1117;
-constexpr SystemCode NAMENOTRESOLVED = 1921;
+constexpr SystemCode fileNotFound = 2;
+constexpr SystemCode pathNotFound = 3;
+constexpr SystemCode tooManyOpenFiles = 4;
+constexpr SystemCode accessDenied = 5;
+constexpr SystemCode invalidHandle = 6;
+constexpr SystemCode notEnoughMemory = 8;
+constexpr SystemCode notSameDevice = 17;
+constexpr SystemCode writeProtected = 19;  // the first of the device errors, up to generalFailure
+constexpr SystemCode deviceNotReady = 21;
+constexpr SystemCode seekError = 25;
+constexpr SystemCode generalFailure = 31;  // the last of the device errors
+constexpr SystemCode sharingViolation = 32;
+constexpr SystemCode lockViolation = 33;
+constexpr SystemCode invalidParameter = 87;
+constexpr SystemCode brokenPipe = 109;
+constexpr SystemCode diskFull = 112;
+constexpr SystemCode invalidName = 123;
+constexpr SystemCode directoryNotEmpty = 145;
+constexpr SystemCode alreadyExists = 183;
+constexpr SystemCode fileNameTooLong = 206;
+constexpr SystemCode pipeBeingClosed = 232;  // a write to a pipe whose reader has gone
+constexpr SystemCode ioDeviceError = 1117;
+constexpr SystemCode nameNotResolved = 1921;
 
 }  // namespace halvorn

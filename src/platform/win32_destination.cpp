@@ -12,10 +12,10 @@ namespace halvorn {
 
 namespace {
 
-constexpr DWORD ANYSHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD anySharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The most reparse points that the system follows on one name.
-constexpr int MAXLINKS = 63;
+constexpr int maxLinks = 63;
 
 // The head of a symbolic link's reparse data, as the file system gives it;
 // the SDK's headers leave its declaration to the driver kit.
@@ -30,13 +30,13 @@ struct SymbolicLinkData {
   DWORD flags;
 };
 // The flag of a target named relative to the link's directory.
-constexpr DWORD RELATIVETARGET = 1;
+constexpr DWORD relativeTarget = 1;
 
 // A handle opened only to be looked at, closed when it goes.
 class LookingHandle {
  public:
   LookingHandle(const std::wstring& path, DWORD flags)
-      : handle_(CreateFileW(path.c_str(), 0, ANYSHARING, nullptr, OPEN_EXISTING, flags, nullptr)),
+      : handle_(CreateFileW(path.c_str(), 0, anySharing, nullptr, OPEN_EXISTING, flags, nullptr)),
         code_(handle_ == INVALID_HANDLE_VALUE ? GetLastError() : 0) {}
   ~LookingHandle() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
@@ -95,7 +95,7 @@ std::wstring linkTarget(HANDLE link, const std::wstring& linkPath) {
   std::memcpy(target.data(), buffer + start, target.size() * sizeof(wchar_t));
   if (target.empty()) return {};
 
-  if ((head.flags & RELATIVETARGET) != 0) {
+  if ((head.flags & relativeTarget) != 0) {
     const std::size_t cut = lastSeparator(linkPath);
     if (cut == std::wstring::npos) return {};
     if (target.front() != L'\\') return fullPath(linkPath.substr(0, cut + 1) + target);
@@ -104,12 +104,12 @@ std::wstring linkTarget(HANDLE link, const std::wstring& linkPath) {
     return onDrive ? fullPath(linkPath.substr(0, 2) + target) : std::wstring();
   }
   // An absolute target is named as the system's object manager names it.
-  constexpr std::wstring_view DOSDEVICES = L"\\??\\";
-  constexpr std::wstring_view UNCSHARE = L"\\??\\UNC\\";
+  constexpr std::wstring_view dosDevices = L"\\??\\";
+  constexpr std::wstring_view uncShare = L"\\??\\UNC\\";
   const std::wstring_view name(target);
-  if (name.starts_with(UNCSHARE)) return fullPath(L"\\\\" + std::wstring(name.substr(UNCSHARE.size())));
-  if (!name.starts_with(DOSDEVICES)) return {};
-  const std::wstring rest(name.substr(DOSDEVICES.size()));
+  if (name.starts_with(uncShare)) return fullPath(L"\\\\" + std::wstring(name.substr(uncShare.size())));
+  if (!name.starts_with(dosDevices)) return {};
+  const std::wstring rest(name.substr(dosDevices.size()));
   // A drive's path reads as any other; a volume's only as it stands.
   if (rest.size() > 2 && rest[1] == L':' && rest[2] == L'\\') return fullPath(rest);
   return L"\\\\?\\" + rest;
@@ -119,7 +119,7 @@ std::wstring linkTarget(HANDLE link, const std::wstring& linkPath) {
 // symbolic links one by one: a link that leads to no file is followed by
 // the creation, which makes the file at the link chain's end.
 std::optional<Destination> newEntryOf(std::wstring path) {
-  for (int links = 0; links <= MAXLINKS && !path.empty(); ++links) {
+  for (int links = 0; links <= maxLinks && !path.empty(); ++links) {
     const LookingHandle link(path, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
     if (link.get() != INVALID_HANDLE_VALUE) {
       path = linkTarget(link.get(), path);
@@ -152,8 +152,8 @@ std::optional<Destination> destinationOf(const std::wstring& name) {
 bool oneWrittenFile(const Destination& first, const Destination& second) {
   if (first.volume != second.volume || first.index != second.index) return false;
   if (first.entry.empty() || second.entry.empty()) return first.entry.empty() && second.entry.empty();
-  constexpr std::size_t LONGEST = INT_MAX;
-  if (first.entry.size() > LONGEST || second.entry.size() > LONGEST) return false;
+  constexpr std::size_t longest = INT_MAX;
+  if (first.entry.size() > longest || second.entry.size() > longest) return false;
   return CompareStringOrdinal(first.entry.data(), static_cast<int>(first.entry.size()), second.entry.data(),
                               static_cast<int>(second.entry.size()), TRUE) == CSTR_EQUAL;
 }

@@ -18,26 +18,26 @@ namespace halvorn {
 namespace {
 
 // The codes that the loader names are the system's own.
-static_assert(FILENOTFOUND == ERROR_FILE_NOT_FOUND && PATHNOTFOUND == ERROR_PATH_NOT_FOUND &&
-              TOOMANYOPENFILES == ERROR_TOO_MANY_OPEN_FILES && ACCESSDENIED == ERROR_ACCESS_DENIED &&
-              INVALIDHANDLE == ERROR_INVALID_HANDLE && NOTENOUGHMEMORY == ERROR_NOT_ENOUGH_MEMORY &&
-              NOTSAMEDEVICE == ERROR_NOT_SAME_DEVICE && WRITEPROTECTED == ERROR_WRITE_PROTECT &&
-              DEVICENOTREADY == ERROR_NOT_READY && SEEKERROR == ERROR_SEEK && GENERALFAILURE == ERROR_GEN_FAILURE &&
-              SHARINGVIOLATION == ERROR_SHARING_VIOLATION && LOCKVIOLATION == ERROR_LOCK_VIOLATION &&
-              INVALIDPARAMETER == ERROR_INVALID_PARAMETER && BROKENPIPE == ERROR_BROKEN_PIPE &&
-              DISKFULL == ERROR_DISK_FULL && INVALIDNAME == ERROR_INVALID_NAME &&
-              DIRECTORYNOTEMPTY == ERROR_DIR_NOT_EMPTY && ALREADYEXISTS == ERROR_ALREADY_EXISTS &&
-              FILENAMETOOLONG == ERROR_FILENAME_EXCED_RANGE && PIPEBEINGCLOSED == ERROR_NO_DATA &&
-              IODEVICEERROR == ERROR_IO_DEVICE &&
-              NAMENOTRESOLVED == ERROR_CANT_RESOLVE_FILENAME);
+static_assert(fileNotFound == ERROR_FILE_NOT_FOUND && pathNotFound == ERROR_PATH_NOT_FOUND &&
+              tooManyOpenFiles == ERROR_TOO_MANY_OPEN_FILES && accessDenied == ERROR_ACCESS_DENIED &&
+              invalidHandle == ERROR_INVALID_HANDLE && notEnoughMemory == ERROR_NOT_ENOUGH_MEMORY &&
+              notSameDevice == ERROR_NOT_SAME_DEVICE && writeProtected == ERROR_WRITE_PROTECT &&
+              deviceNotReady == ERROR_NOT_READY && seekError == ERROR_SEEK && generalFailure == ERROR_GEN_FAILURE &&
+              sharingViolation == ERROR_SHARING_VIOLATION && lockViolation == ERROR_LOCK_VIOLATION &&
+              invalidParameter == ERROR_INVALID_PARAMETER && brokenPipe == ERROR_BROKEN_PIPE &&
+              diskFull == ERROR_DISK_FULL && invalidName == ERROR_INVALID_NAME &&
+              directoryNotEmpty == ERROR_DIR_NOT_EMPTY && alreadyExists == ERROR_ALREADY_EXISTS &&
+              fileNameTooLong == ERROR_FILENAME_EXCED_RANGE && pipeBeingClosed == ERROR_NO_DATA &&
+              ioDeviceError == ERROR_IO_DEVICE &&
+              nameNotResolved == ERROR_CANT_RESOLVE_FILENAME);
 
 // "?" is no character of a file name, so "/?" can only be the usual switch.
-constexpr std::string_view HELPSWITCHES[] = {"/?"};
+constexpr std::string_view helpSwitches[] = {"/?"};
 
 // The most one ReadFile or WriteFile call is asked to move.
-constexpr std::size_t MAXBLOCK = std::size_t{1} << 30;
+constexpr std::size_t maxBlock = std::size_t{1} << 30;
 
-DWORD blockSize(std::size_t size) { return static_cast<DWORD>(size < MAXBLOCK ? size : MAXBLOCK); }
+DWORD blockSize(std::size_t size) { return static_cast<DWORD>(size < maxBlock ? size : maxBlock); }
 
 HANDLE toHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 FileHandle fromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
@@ -69,7 +69,7 @@ struct WideText {
 
 WideText toWide(UINT codePage, std::string_view text, DWORD flags = 0) {
   if (text.empty()) return {};
-  if (text.size() > static_cast<std::size_t>(INT_MAX)) return {{}, FILENAMETOOLONG};
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return {{}, fileNameTooLong};
   const int length = static_cast<int>(text.size());
   const int needed = MultiByteToWideChar(codePage, flags, text.data(), length, nullptr, 0);
   if (needed == 0) {
@@ -148,7 +148,7 @@ std::string recode(std::string_view text, UINT from, UINT to) {
 // A name in the ANSI code page as the file system takes it.
 WideText fileSystemName(const std::string& name, bool slashesAsBackslashes) {
   // A NUL byte would reach the system as a shorter, different name.
-  if (name.find('\0') != std::string::npos) return {{}, INVALIDNAME};
+  if (name.find('\0') != std::string::npos) return {{}, invalidName};
   WideText wide = toWide(CP_ACP, name);
   if (slashesAsBackslashes) {
     for (wchar_t& c : wide.text) {
@@ -184,9 +184,9 @@ IoResult writeOnce(HANDLE handle, std::string_view bytes) {
 // that creates and empties nothing meets the same sharing rules, and is
 // closed at once.
 SystemCode sharingRefusal(const std::wstring& name) {
-  constexpr DWORD ANYSHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  constexpr DWORD anySharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const HANDLE handle =
-      CreateFileW(name.c_str(), GENERIC_WRITE, ANYSHARING, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(name.c_str(), GENERIC_WRITE, anySharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     return code == ERROR_SHARING_VIOLATION ? code : 0;
@@ -339,7 +339,7 @@ class Win32Platform final : public Platform {
   bool argumentIsPattern(std::size_t index) const override { return index < pattern_.size() && pattern_[index]; }
   PatternMatches matchingFiles(const std::string& pattern) override { return listMatches(pattern); }
   std::string_view pathSeparators() const override { return "\\/:"; }
-  std::span<const std::string_view> otherHelpSwitches() const override { return HELPSWITCHES; }
+  std::span<const std::string_view> otherHelpSwitches() const override { return helpSwitches; }
   // Names come in the ANSI code page, from the command line or converted
   // from the console's.
   std::string_view leadBytes() const override { return leadBytes_; }
@@ -403,7 +403,7 @@ class Win32Platform final : public Platform {
       const std::optional<Destination> destination = destinationOf(wide.text);
       if (!destination) continue;
       const auto same = [&](const Destination& earlier) { return oneWrittenFile(earlier, *destination); };
-      if (std::any_of(before.begin(), before.end(), same)) return SHARINGVIOLATION;
+      if (std::any_of(before.begin(), before.end(), same)) return sharingViolation;
       before.push_back(*destination);
     }
     return 0;

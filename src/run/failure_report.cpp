@@ -2,22 +2,22 @@
 
 #include <charconv>
 
+#include "format/hex_text.h"
 #include "platform/system_codes.h"
-#include "state/hex_text.h"
 
 namespace halvorn {
 
 std::uint32_t errorNumberFor(SystemCode code) {
-  if (code >= WRITEPROTECTED && code <= GENERALFAILURE) return code - WRITEPROTECTED + WRITEPROTECTEDERROR;
+  if (code >= writeProtected && code <= generalFailure) return code - writeProtected + writeProtectedError;
   switch (code) {
-    case SHARINGVIOLATION:
-    case DIRECTORYNOTEMPTY:
-    case ALREADYEXISTS:
-      return ACCESSDENIEDERROR;
-    case DISKFULL:
-      return DISKFULLERROR;
-    case FILENAMETOOLONG:
-      return INVALIDFILENAMEERROR;
+    case sharingViolation:
+    case directoryNotEmpty:
+    case alreadyExists:
+      return accessDeniedError;
+    case diskFull:
+      return diskFullError;
+    case fileNameTooLong:
+      return invalidFileNameError;
     default:
       return code;
   }

@@ -11,10 +11,10 @@ namespace halvorn {
 
 // The run-time error numbers that the loader gives of its own accord or
 // maps system codes to; every other system code is its own number.
-constexpr std::uint32_t INVALIDFILENAMEERROR = 3;
-constexpr std::uint32_t ACCESSDENIEDERROR = 5;
-constexpr std::uint32_t DISKFULLERROR = 101;  // also a write that took nothing and named no cause
-constexpr std::uint32_t WRITEPROTECTEDERROR = 150;  // the first of the device errors, 150..162
+constexpr std::uint32_t invalidFileNameError = 3;
+constexpr std::uint32_t accessDeniedError = 5;
+constexpr std::uint32_t diskFullError = 101;  // also a write that took nothing and named no cause
+constexpr std::uint32_t writeProtectedError = 150;  // the first of the device errors, 150..162
 
 // The run-time error number that a system code stands for.
 std::uint32_t errorNumberFor(SystemCode code);

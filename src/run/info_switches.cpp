@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "state/loader_state.h"
+#include "run/run_parts.h"
 
 namespace halvorn {
 
 namespace {
 
-constexpr std::string_view USAGE[] = {
+constexpr std::string_view usageText[] = {
     "Usage: halvornbinloader [OBJECTFILE [LOADADDRESS]]",
     "       halvornbinloader --help | --version",
     "Loads OBJECTFILE, a Halvorn object file (asked for when not given), into the",
@@ -23,14 +23,14 @@ constexpr std::string_view USAGE[] = {
 };
 
 // Where to read further, on a system that finds manual pages.
-constexpr std::string_view MANUALPAGES[] = {
+constexpr std::string_view manualPages[] = {
     "Manual page: man halvornbinloader. The object file format: object-format.md.",
     "halvornobjcheck OBJECTFILE explains every fault of a file the loader refuses.",
 };
 
 // The same where the documents are files beside the program (the Windows
 // zip), with the two characters of an address that cmd takes for its own.
-constexpr std::string_view BESIDEPROGRAM[] = {
+constexpr std::string_view besideProgram[] = {
     "In cmd, quote an octal address (\"&17\"); in a batch file write %% for %.",
     "Beside the program: README.txt (start here, and quoting in cmd), the manual",
     "halvornbinloader.txt, the object file format object-format.md, examples\\.",
@@ -40,27 +40,27 @@ constexpr std::string_view BESIDEPROGRAM[] = {
 
 }  // namespace
 
-bool LoaderState::ISINFOSWITCH(const std::string& argument) const {
+bool ProgramRun::isInfoSwitch(const std::string& argument) const {
   if (argument == "--help" || argument == "--version") return true;
-  const auto others = OS.otherHelpSwitches();
+  const auto others = platform_.otherHelpSwitches();
   return std::find(others.begin(), others.end(), argument) != others.end();
 }
 
-void LoaderState::SHOWUSAGE() {
+void ProgramRun::showUsage() {
   Routine routine(*this, "SHOWUSAGE");
-  for (std::string_view text : USAGE) WRITELINE({text});
-  if (OS.documentsBesideProgram()) {
-    for (std::string_view text : BESIDEPROGRAM) WRITELINE({text});
+  for (std::string_view text : usageText) writeLine({text});
+  if (platform_.documentsBesideProgram()) {
+    for (std::string_view text : besideProgram) writeLine({text});
   } else {
-    for (std::string_view text : MANUALPAGES) WRITELINE({text});
+    for (std::string_view text : manualPages) writeLine({text});
   }
-  throw ProgramEnd{EXITANSWERED};
+  throw ProgramEnd{exitAnswered};
 }
 
-void LoaderState::SHOWVERSION() {
+void ProgramRun::showVersion() {
   Routine routine(*this, "SHOWVERSION");
-  WRITELINE({"halvornbinloader ", HALVORN_VERSION});
-  throw ProgramEnd{EXITANSWERED};
+  writeLine({"halvornbinloader ", HALVORN_VERSION});
+  throw ProgramEnd{exitAnswered};
 }
 
 }  // namespace halvorn

@@ -1,6 +1,6 @@
 #include "run/load_address.h"
 
-#include "state/hex_digit.h"
+#include "format/hex_digit.h"
 
 namespace halvorn {
 

@@ -1,7 +1,7 @@
 // The AVX2 path, for the x86-64 processors that have AVX2: the AVX2 line
 // scan, pass and copy, and field decode. Only vector_paths.h includes it,
 // for GCC and Clang on x86-64; it runs only where the start-up probe found
-// AVX2 (WIDEPATHRUNS).
+// AVX2 (widePathRuns).
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,7 @@ namespace halvorn {
 // built for AVX2 whole, every call in them inlined (flatten), so that the
 // scans they run are inlined too.
 struct Avx2Path {
-  static constexpr const char* NAME = "AVX2";
+  static constexpr const char* name = "AVX2";
   HALVORN_AVX2 static const char* findLineEnd(const char* begin, const char* end) {
     return findLineEndAvx2(begin, end);
   }
@@ -31,9 +31,12 @@ struct Avx2Path {
     return passWholeLines<Avx2Path>(base, line, end, lines);
   }
   HALVORN_AVX2 static std::int32_t copyLine(const char* begin, char* columns) { return copyLineAvx2(begin, columns); }
-  HALVORN_AVX2 __attribute__((flatten)) static bool readRecordLine(LoaderState& state, std::int32_t& LENGTH,
-                                                                   FILESTATUS& STATUS) {
-    return halvorn::readRecordLine<Avx2Path>(state, LENGTH, STATUS);
+  HALVORN_AVX2 static LineEndMarks lineEndMarks(const char* at) { return lineEndMarksAvx2(at); }
+  HALVORN_AVX2 static void copyShortLine(const char* begin, std::int32_t length, char* columns) {
+    copyShortLineAvx2(begin, length, columns);
+  }
+  HALVORN_AVX2 __attribute__((flatten)) static WholeLine copyRecordLine(const char* begin, char* columns) {
+    return halvorn::copyRecordLine<Avx2Path>(begin, columns);
   }
   // Not built for AVX2 itself: a short run goes the SSE2 way, and only the
   // loop over sixteen fields at a time needs AVX2.

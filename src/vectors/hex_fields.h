@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "state/hex_pair.h"
+#include "format/hex_pair.h"
 
 namespace halvorn {
 

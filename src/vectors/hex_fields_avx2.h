@@ -54,8 +54,8 @@ HALVORN_AVX2 inline __m128i packSixteen(__m256i values) {
   return _mm_packus_epi16(_mm256_castsi256_si128(values), _mm256_extracti128_si256(values, 1));
 }
 
-// 32 bytes read from LASTSET.data() + n have their last n set (n = 0..32).
-inline constexpr std::array<std::uint8_t, 64> LASTSET = [] {
+// 32 bytes read from lastSet.data() + n have their last n set (n = 0..32).
+inline constexpr std::array<std::uint8_t, 64> lastSet = [] {
   std::array<std::uint8_t, 64> bytes{};
   for (std::size_t i = 32; i < bytes.size(); ++i) bytes[i] = 0xFF;
   return bytes;
@@ -80,7 +80,7 @@ HALVORN_AVX2 inline HexFields decodeDigits(const char* text, std::size_t count, 
     const std::size_t last = count - 16;
     const SixteenFields sixteen = decodeSixteen(text + 2 * last);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + last), packSixteen(sixteen.values));
-    const __m256i fresh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LASTSET.data() + 2 * rest));
+    const __m256i fresh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lastSet.data() + 2 * rest));
     sums = _mm256_add_epi64(sums, _mm256_sad_epu8(_mm256_and_si256(sixteen.values, fresh), zero));
     digits = _mm256_min_epu8(digits, sixteen.digits);
   }

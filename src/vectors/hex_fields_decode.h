@@ -13,7 +13,7 @@
 namespace halvorn {
 
 inline HexFields decodeHexFields(const char* text, std::size_t count, std::uint8_t* bytes) {
-  return WIDEPATHRUNS ? WidePath::decodeHexFields(text, count, bytes) : NarrowPath::decodeHexFields(text, count, bytes);
+  return widePathRuns ? WidePath::decodeHexFields(text, count, bytes) : NarrowPath::decodeHexFields(text, count, bytes);
 }
 
 }  // namespace halvorn

@@ -41,8 +41,8 @@ inline EightFields decodeEight(const char* text) {
   return {_mm_srli_epi16(byteAbove, 8), _mm_or_si128(isDecimal, isLetter)};
 }
 
-// 16 bytes read from LASTSET.data() + n have their last n set (n = 0..16).
-inline constexpr std::array<std::uint8_t, 32> LASTSET = {0,    0,    0,    0,    0,    0,    0,    0,
+// 16 bytes read from lastSet.data() + n have their last n set (n = 0..16).
+inline constexpr std::array<std::uint8_t, 32> lastSet = {0,    0,    0,    0,    0,    0,    0,    0,
                                                          0,    0,    0,    0,    0,    0,    0,    0,
                                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -75,7 +75,7 @@ inline HexFields decodeDigits(const char* text, std::size_t count, std::uint8_t*
     const std::size_t last = count - 8;
     const EightFields eight = decodeEight(text + 2 * last);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + last), _mm_packus_epi16(eight.values, eight.values));
-    const __m128i fresh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(LASTSET.data() + 2 * rest));
+    const __m128i fresh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastSet.data() + 2 * rest));
     sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_and_si128(eight.values, fresh), zero));
     digits = _mm_and_si128(digits, eight.digits);
   }

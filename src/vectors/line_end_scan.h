@@ -11,9 +11,9 @@
 namespace halvorn {
 
 // Ends the object file wherever it stands.
-constexpr char CTRLZ = 26;
+constexpr char ctrlZ = 26;
 
-constexpr bool isLineEnd(char c) { return c == '\n' || c == '\r' || c == CTRLZ; }
+constexpr bool isLineEnd(char c) { return c == '\n' || c == '\r' || c == ctrlZ; }
 
 // The first line end among the control characters of a block at `block`,
 // one bit each in `controls` (bit i for byte i), or nullptr when none is one.
@@ -30,10 +30,41 @@ inline const char* firstLineEndAmong(const char* block, std::uint64_t controls) 
 // A scan gives the first CR, LF or Ctrl-Z in [begin, end), or end.
 using LineEndScan = const char* (*)(const char* begin, const char* end);
 
-// A vector copy of a line (copyLineAvx2) takes its first COPIEDCOLUMNS
-// bytes whole and looks for its line end among the first LINEWINDOW.
-constexpr std::int32_t COPIEDCOLUMNS = 132;
-constexpr std::int32_t LINEWINDOW = 160;
+// A vector copy of a line (copyLineAvx2) takes its first copiedColumns
+// bytes whole and looks for its line end among the first lineWindow.
+constexpr std::int32_t copiedColumns = 132;
+constexpr std::int32_t lineWindow = 160;
+// A vector copy of a short line (copyShortLineAvx2) writes shortLineColumns
+// columns, of a line shorter than that.
+constexpr std::int32_t shortLineColumns = 32;
+
+// The line end characters among lineEndMarkBytes bytes, one bit per byte
+// (bit i for byte i) and character.
+constexpr std::int32_t lineEndMarkBytes = 64;
+struct LineEndMarks {
+  std::uint64_t cr;
+  std::uint64_t lf;
+  std::uint64_t ctrlZ;
+  friend bool operator==(const LineEndMarks&, const LineEndMarks&) = default;
+};
+
+// The rule: the lineEndMarkBytes bytes at `at`, one at a time.
+inline LineEndMarks lineEndMarksByteByByte(const char* at) {
+  LineEndMarks marks{0, 0, 0};
+  for (std::int32_t i = 0; i < lineEndMarkBytes; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (at[i] == '\r') marks.cr |= bit;
+    if (at[i] == '\n') marks.lf |= bit;
+    if (at[i] == ctrlZ) marks.ctrlZ |= bit;
+  }
+  return marks;
+}
+
+// The rule of a short line's copy: its `length` characters (fewer than
+// shortLineColumns), then NUL up to shortLineColumns.
+inline void copyShortLineByteByByte(const char* begin, std::int32_t length, char* columns) {
+  for (std::int32_t i = 0; i < shortLineColumns; ++i) columns[i] = i < length ? begin[i] : '\0';
+}
 
 // The rule: one byte at a time.
 inline const char* findLineEndByteByByte(const char* begin, const char* end) {
@@ -48,14 +79,14 @@ inline const char* findLineEndByteByByte(const char* begin, const char* end) {
 // is looked at byte by byte. Byte by byte on big-endian processors, where the
 // lowest mark is not the first byte.
 inline const char* findLineEndByWords(const char* begin, const char* end) {
-  constexpr std::uint64_t ONES = 0x0101010101010101u;
-  constexpr std::uint64_t HIGHBITS = 0x8080808080808080u;
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t highBits = 0x8080808080808080u;
   // Marks the bytes of `word` below 32. The lowest mark is exact; marks
   // above it may be false, so a miss there resumes after the marked byte.
   const auto controlMarks = [](const char* at) {
     std::uint64_t word;
     std::memcpy(&word, at, sizeof word);
-    return (word - 32 * ONES) & ~word & HIGHBITS;
+    return (word - 32 * ones) & ~word & highBits;
   };
   const char* p = begin;
   if constexpr (std::endian::native == std::endian::little) {

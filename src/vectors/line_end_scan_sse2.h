@@ -18,7 +18,7 @@ inline __m128i load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<
 // One bit per byte of `bytes` that is 26 (Ctrl-Z) or less: the line end
 // characters among the other low control characters.
 inline std::uint64_t lowControlBits(__m128i bytes) {
-  const __m128i aboveCtrlZ = _mm_subs_epu8(bytes, _mm_set1_epi8(CTRLZ));  // zero where 26 or less
+  const __m128i aboveCtrlZ = _mm_subs_epu8(bytes, _mm_set1_epi8(ctrlZ));  // zero where 26 or less
   return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(aboveCtrlZ, _mm_setzero_si128())));
 }
 
@@ -26,7 +26,7 @@ inline std::uint64_t lowControlBits(__m128i bytes) {
 inline unsigned lineEndBits(__m128i bytes) {
   const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8(CTRLZ)));
+                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8(ctrlZ)));
   return static_cast<unsigned>(_mm_movemask_epi8(ends));
 }
 

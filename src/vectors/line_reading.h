@@ -1,14 +1,17 @@
 // The line reader's two steps that run on a vector path's instructions,
 // written once over a path's scans (vector_paths.h): the pass over lines that
-// cannot be records, and the read of a record line whole. Each path builds
-// them with its own instructions.
+// cannot be records, and the copy of a record line whole. Each path builds
+// them with its own instructions. Both work on the bytes they are handed and
+// tell the reader where they stopped; the reader's buffer and position stay
+// its own.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 #include "vectors/line_end_scan.h"
 
 namespace halvorn {
@@ -24,7 +27,7 @@ struct PassedLines {
 // Passes from `line`, counted as line `lines`, over every following line
 // that cannot be a record, while the lines lie whole in [line, end); `base`
 // is the block's start. Pointers and the count in locals: a file of comments
-// passes through this loop, line after line, without a store to the state
+// passes through this loop, line after line, without a store to the reader
 // per line.
 template <class Path>
 inline PassedLines passWholeLines(const char* base, const char* line, const char* end, std::int32_t lines) {
@@ -40,11 +43,11 @@ inline PassedLines passWholeLines(const char* base, const char* line, const char
     overflow = overflow || stop - line > MAXLINE;
     const char lineEnd = *stop;
     // A Ctrl-Z is left unread: the file ends there.
-    if (lineEnd == CTRLZ) return {stop, lines, overflow, false};
+    if (lineEnd == ctrlZ) return {stop, lines, overflow, false};
     const char* next = stop + 1;
     if (lineEnd == '\r' && *next == '\n') ++next;
     line = next;
-    if (*next == 'P' || *next == CTRLZ) return {line, lines, overflow, false};
+    if (*next == 'P' || *next == ctrlZ) return {line, lines, overflow, false};
     ++lines;
   }
 }
@@ -55,30 +58,37 @@ inline const char* passNoLines(const char* line, const char*, std::int32_t, std:
 // Where no vector copy of a line exists: the line end is never found.
 inline std::int32_t copyNoLine(const char*, char*) { return -1; }
 
-// The loader's common case on its own, with little to set up: the record
-// at OBJECTPOS, whose line end lies in the block's next LINEWINDOW bytes
-// (and one more byte is in the block), copied whole into LINE with one
-// vector copy of all MAXLINE columns, those past the line cleared (a short
-// record, or none: most are full), counted, and read through; its length to
-// LENGTH, and an overflow to STATUS. False, with LINE rewritten whole, where
-// the path has no copy or the line is longer.
-template <class Path>
-inline bool readRecordLine(LoaderState& state, std::int32_t& LENGTH, FILESTATUS& STATUS) {
-  static_assert(COPIEDCOLUMNS == MAXLINE);
-  const char* const begin = state.OBJECTBUFFER.data() + state.OBJECTPOS;
-  const std::int32_t length = Path::copyLine(begin, state.LINE.data() + 1);
-  if (length < 0) return false;
-  ++state.RECNR;
-  const std::int32_t kept = length < MAXLINE ? length : MAXLINE;
-  if (kept < MAXLINE) std::memset(state.LINE.data() + 1 + kept, 0, static_cast<std::size_t>(MAXLINE - kept));
-  LENGTH = kept;
-  if (length > MAXLINE) STATUS = FILESTATUS::OVERFLOWBUFFER;
+// Where the line of `length` characters at `begin` is followed by the next
+// one, counted from `begin`: past its line end, CR LF as one; at a Ctrl-Z,
+// which is left unread. The two bytes after the line must be readable.
+inline std::int32_t nextLineStart(const char* begin, std::int32_t length) {
   const char lineEnd = begin[length];
-  std::size_t position = state.OBJECTPOS + static_cast<std::size_t>(length);
-  // A Ctrl-Z is left unread; CR LF is one line end, whole in the window.
-  if (lineEnd != CTRLZ) position += lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1;
-  state.OBJECTPOS = position;
-  return true;
+  if (lineEnd == ctrlZ) return length;
+  return length + (lineEnd == '\r' && begin[length + 1] == '\n' ? 2 : 1);
+}
+
+// A record line copied whole: its length before its line end (more than
+// MAXLINE for a longer line), and where the next line starts, counted from
+// the line's own start.
+struct WholeLine {
+  std::int32_t length;  // -1 where the path has no copy, or the line end lies past its window
+  std::int32_t next;
+};
+
+// The loader's common case on its own, with little to set up: the record
+// line at `begin`, whose line end lies in its next lineWindow bytes (and one
+// more byte is readable), copied whole into the MAXLINE `columns` with one
+// vector copy, those past the line cleared (a short record, or none: most
+// are full). Length -1, with `columns` rewritten whole, where the path has
+// no copy or the line is longer.
+template <class Path>
+inline WholeLine copyRecordLine(const char* begin, char* columns) {
+  static_assert(copiedColumns == MAXLINE);
+  const std::int32_t length = Path::copyLine(begin, columns);
+  if (length < 0) return {-1, 0};
+  const std::int32_t kept = length < MAXLINE ? length : MAXLINE;
+  if (kept < MAXLINE) std::memset(columns + kept, 0, static_cast<std::size_t>(MAXLINE - kept));
+  return {length, nextLineStart(begin, length)};
 }
 
 }  // namespace halvorn

@@ -14,7 +14,7 @@ namespace halvorn {
 
 // The members of PortablePath, each with SSE2.
 struct Sse2Path {
-  static constexpr const char* NAME = "SSE2";
+  static constexpr const char* name = "SSE2";
   static const char* findLineEnd(const char* begin, const char* end) { return findLineEndSse2(begin, end); }
   static const char* passManyLines(const char* line, const char* end, std::int32_t maxLine, std::int32_t& lines) {
     return passNoLines(line, end, maxLine, lines);
@@ -23,8 +23,12 @@ struct Sse2Path {
     return passWholeLines<Sse2Path>(base, line, end, lines);
   }
   static std::int32_t copyLine(const char* begin, char* columns) { return copyNoLine(begin, columns); }
-  static bool readRecordLine(LoaderState& state, std::int32_t& LENGTH, FILESTATUS& STATUS) {
-    return halvorn::readRecordLine<Sse2Path>(state, LENGTH, STATUS);
+  static LineEndMarks lineEndMarks(const char* at) { return lineEndMarksByteByByte(at); }
+  static void copyShortLine(const char* begin, std::int32_t length, char* columns) {
+    copyShortLineByteByByte(begin, length, columns);
+  }
+  static WholeLine copyRecordLine(const char* begin, char* columns) {
+    return halvorn::copyRecordLine<Sse2Path>(begin, columns);
   }
   static HexFields decodeHexFields(const char* text, std::size_t count, std::uint8_t* bytes) {
     return decodeHexFieldsSse2(text, count, bytes);

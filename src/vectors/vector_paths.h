@@ -3,7 +3,7 @@
 // x86-64 build, MinGW-w64's included), AVX2 beside it where GCC or Clang
 // build for x86-64, the portable path elsewhere. When it runs: AVX2 where the
 // processor has it, asked once at start-up. The line reader and the code
-// record both take WidePath where WIDEPATHRUNS, NarrowPath otherwise.
+// record both take WidePath where widePathRuns, NarrowPath otherwise.
 #pragma once
 
 #include <cstddef>
@@ -23,14 +23,17 @@ struct VectorPath {
   LineEndScan findLineEnd;
   const char* (*passManyLines)(const char* line, const char* end, std::int32_t maxLine, std::int32_t& lines);
   std::int32_t (*copyLine)(const char* begin, char* columns);
+  LineEndMarks (*lineEndMarks)(const char* at);
+  void (*copyShortLine)(const char* begin, std::int32_t length, char* columns);
   HexFields (*decodeHexFields)(const char* text, std::size_t count, std::uint8_t* bytes);
 };
 
 // The paths that a build compiles, as tables.
 template <class... Paths>
 struct PathList {
-  static constexpr VectorPath TABLES[] = {
-      {Paths::NAME, Paths::findLineEnd, Paths::passManyLines, Paths::copyLine, Paths::decodeHexFields}...};
+  static constexpr VectorPath tables[] = {
+      {Paths::name, Paths::findLineEnd, Paths::passManyLines, Paths::copyLine, Paths::lineEndMarks,
+       Paths::copyShortLine, Paths::decodeHexFields}...};
 };
 
 }  // namespace halvorn
@@ -44,7 +47,7 @@ using NarrowPath = Sse2Path;
 using WidePath = Avx2Path;
 // Read by every code record and line, so a plain flag, not a static guarded
 // by its first use.
-inline const bool WIDEPATHRUNS = processorRunsAvx2();
+inline const bool widePathRuns = processorRunsAvx2();
 using CompiledPaths = PathList<PortablePath, Sse2Path, Avx2Path>;
 }  // namespace halvorn
 
@@ -54,7 +57,7 @@ using CompiledPaths = PathList<PortablePath, Sse2Path, Avx2Path>;
 namespace halvorn {
 using NarrowPath = Sse2Path;
 using WidePath = Sse2Path;
-inline constexpr bool WIDEPATHRUNS = false;
+inline constexpr bool widePathRuns = false;
 using CompiledPaths = PathList<PortablePath, Sse2Path>;
 }  // namespace halvorn
 
@@ -63,7 +66,7 @@ using CompiledPaths = PathList<PortablePath, Sse2Path>;
 namespace halvorn {
 using NarrowPath = PortablePath;
 using WidePath = PortablePath;
-inline constexpr bool WIDEPATHRUNS = false;
+inline constexpr bool widePathRuns = false;
 using CompiledPaths = PathList<PortablePath>;
 }  // namespace halvorn
 
@@ -72,10 +75,10 @@ using CompiledPaths = PathList<PortablePath>;
 namespace halvorn {
 
 // Every compiled path that runs on this processor, the portable one first
-// and the wide one, last, only where WIDEPATHRUNS.
+// and the wide one, last, only where widePathRuns.
 inline std::span<const VectorPath> runningVectorPaths() {
-  const std::span<const VectorPath> compiled(CompiledPaths::TABLES);
-  if (std::is_same_v<WidePath, NarrowPath> || WIDEPATHRUNS) return compiled;
+  const std::span<const VectorPath> compiled(CompiledPaths::tables);
+  if (std::is_same_v<WidePath, NarrowPath> || widePathRuns) return compiled;
   return compiled.first(compiled.size() - 1);
 }
 

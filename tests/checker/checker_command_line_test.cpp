@@ -57,14 +57,14 @@ TEST(CheckerOptions, RefuseWhatTheLoaderWouldTakeSilently) {
 TEST(CheckerOptions, TheServerAndTheReportsCombinedAsTheyMean) {
   const checker::CheckerOptions serve = parsed({"--lsp", "--load-address", "$1000", "--no-warnings"});
   EXPECT_EQ(serve.usageError, "");
-  EXPECT_EQ(serve.action, Action::SERVE);
+  EXPECT_EQ(serve.action, Action::serve);
   EXPECT_EQ(serve.loadAddress, 0x1000);
   EXPECT_TRUE(serve.silenced.any());
   const checker::CheckerOptions sarif = parsed({"--sarif", "--no-warn", "lower-case-p", "a.obj", "b.obj"});
   EXPECT_EQ(sarif.usageError, "");
   EXPECT_TRUE(sarif.sarif);
   EXPECT_EQ(sarif.files.size(), 2u);
-  EXPECT_EQ(parsed({"--lsp", "--help"}).action, Action::HELP);
+  EXPECT_EQ(parsed({"--lsp", "--help"}).action, Action::help);
   const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
       {{"--lsp", "a.obj"}, "--lsp takes no object file: the editor sends the documents"},
       {{"--lsp", "-"}, "--lsp takes no object file: the editor sends the documents"},
@@ -83,11 +83,11 @@ TEST(CheckerOptions, FilesDashAndTheEndOfOptions) {
   const checker::CheckerOptions options = parsed({"--json", "a.obj", "-", "--", "--json", "-x"});
   EXPECT_TRUE(options.json);
   EXPECT_EQ(options.files, (std::vector<std::string>{"a.obj", "-", "--json", "-x"}));
-  EXPECT_EQ(parsed({"a.obj", "--version", "--help"}).action, Action::VERSION);
+  EXPECT_EQ(parsed({"a.obj", "--version", "--help"}).action, Action::version);
   EXPECT_EQ(parsed({"--help", "--loud"}).usageError, "unknown option '--loud'");
 }
 
-const std::string BAD = "P104A9008DC6\r\n";
+const std::string bad = "P104A9008DC6\r\n";
 
 TEST(CheckerRun, UsageErrorsGoToStandardErrorWithStatus2) {
   const CheckerOutcome refused = checkWith({"--load-address", "70000", "prog.obj"}, {{"prog.obj", EXAMPLE}});
@@ -155,7 +155,7 @@ TEST(CheckerRun, HelpListsEveryOptionOfTheManualPage) {
 }
 
 TEST(CheckerRun, TheWorstFileDecidesTheStatus) {
-  const std::map<std::string, std::string> files = {{"good.obj", EXAMPLE}, {"bad.obj", BAD}};
+  const std::map<std::string, std::string> files = {{"good.obj", EXAMPLE}, {"bad.obj", bad}};
   EXPECT_EQ(checkWith({"good.obj", "good.obj"}, files).status, 0);
   EXPECT_EQ(checkWith({"good.obj", "bad.obj", "good.obj"}, files).status, 1);
   // A file that cannot be read: named on standard error with the system's
@@ -199,9 +199,9 @@ TEST(CheckerRun, ARefusedStandardOutputIsStatus2) {
       {109, ""},
       {232, ""},
   };
-  // Enough lines to fill the output buffer more than once before the end.
+  // Enough lines to fill the output buffer (1 MiB) more than once before the end.
   std::string many;
-  for (int i = 0; i < 5000; ++i) many += "P104A9008DC5\r\n";
+  for (int i = 0; i < 50000; ++i) many += "P104A9008DC5\r\n";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.code);
     FakePlatform platform;

@@ -15,7 +15,7 @@
 namespace halvorn::testing {
 namespace {
 
-const std::string BAD = "P104A9008DC6\r\n";
+const std::string bad = "P104A9008DC6\r\n";
 
 std::string loads(const std::string& name) {
   return name + ": loads: image $2FA3..$2FA6 (4 bytes), 1 procedure entry\n";
@@ -55,11 +55,11 @@ TEST(CheckerFiles, ANameWithNoExactFormIsNamedAndNeverOpened) {
 TEST(CheckerFiles, PatternsAreExpandedInTheirFolderInOrder) {
   // The fourth "*.obj" was quoted: a name, not a pattern.
   FakePlatform platform = commandLine({"*.obj", "sub\\pr?g.obj", "none*.obj", "*.obj", "other\\*.obj"}, {1, 2, 3, 5});
-  platform.files = {{"b.obj", BAD},
+  platform.files = {{"b.obj", bad},
                     {"a.obj", EXAMPLE},
                     {"notes.txt", ""},
                     {"sub\\prog.obj", EXAMPLE},
-                    {"sub\\deeper\\prog.obj", BAD},
+                    {"sub\\deeper\\prog.obj", bad},
                     {"other\\x\x80.obj", EXAMPLE}};
   EXPECT_EQ(checker::runChecker(platform), 2);
   EXPECT_EQ(opened(platform), (std::vector<std::string>{"a.obj", "b.obj", "sub\\prog.obj", "*.obj"}));
@@ -129,7 +129,7 @@ TEST(CheckerFiles, TextLinesEndAsTheSystemEndsThemButJsonDoesNot) {
     SCOPED_TRACE(arguments[0]);
     FakePlatform platform = commandLine(arguments);
     platform.lineEnd = "\r\n";
-    platform.files = {{"prog.obj", EXAMPLE}, {"bad.obj", BAD}};
+    platform.files = {{"prog.obj", EXAMPLE}, {"bad.obj", bad}};
     checker::runChecker(platform);
     EXPECT_FALSE(platform.standardOutput.empty() && platform.standardError.empty());
     for (const std::string* text : {&platform.standardOutput, &platform.standardError}) {

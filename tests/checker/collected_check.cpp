@@ -36,9 +36,9 @@ CollectedCheck checkObject(const std::string& object, std::int32_t loadAddress, 
   FakePlatform platform;
   platform.files["prog.obj"] = object;
   platform.readBlockSize = readBlockSize;
-  checker::ObjectChecker checker(platform);
+  checker::ObjectChecker checker;
   CollectedCheck check;
-  check.outcome = checker.check("prog.obj", loadAddress, check.report);
+  check.outcome = checker.check(platform, "prog.obj", loadAddress, check.report);
   return check;
 }
 

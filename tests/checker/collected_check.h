@@ -31,7 +31,7 @@ class CollectingReport final : public checker::Report {
   std::vector<bool> recordsAfterStop;  // one for each of `records`
   std::vector<checker::Warning> warnings;
   bool ended = false;
-  checker::Verdict verdict = checker::Verdict::REFUSED;
+  checker::Verdict verdict = checker::Verdict::refused;
   std::int32_t failedLine = 0;
   std::vector<std::string> loaderOutput;
   std::int32_t imageFirst = 0;

@@ -22,13 +22,13 @@ std::string marked() { return "\xEF\xBB\xBF" + EXAMPLE; }
 const std::string BOM =
     "a UTF-8 byte order mark starts line 1: the loader passes over the line and so loses its P4 record; save the "
     "file without the mark";
-const std::string UTF16 = std::string("P\0" "9\0" "\r\0" "\n\0", 8);
+const std::string utf16 = std::string("P\0" "9\0" "\r\0" "\n\0", 8);
 const std::string WIDE =
     "UTF-16 text (little-endian): the loader reads it byte by byte and finds no record in it; save the file as "
     "ASCII or UTF-8";
 
 TEST(EditorEncodings, TheJsonReportsWarningsAndDiagnostics) {
-  const CheckerOutcome run = checkWith({"--json", "marked.obj", "wide.obj"}, {{"marked.obj", marked()}, {"wide.obj", UTF16}});
+  const CheckerOutcome run = checkWith({"--json", "marked.obj", "wide.obj"}, {{"marked.obj", marked()}, {"wide.obj", utf16}});
   EXPECT_EQ(run.status, 0);
   const std::size_t lineEnd = run.output.find('\n');
   const Json marked = Json::parse(run.output.substr(0, lineEnd));
@@ -47,7 +47,7 @@ TEST(EditorEncodings, TheJsonReportsWarningsAndDiagnostics) {
 }
 
 TEST(EditorEncodings, TheSarifLogsResults) {
-  const CheckerOutcome run = checkWith({"--sarif", "marked.obj", "wide.obj"}, {{"marked.obj", marked()}, {"wide.obj", UTF16}});
+  const CheckerOutcome run = checkWith({"--sarif", "marked.obj", "wide.obj"}, {{"marked.obj", marked()}, {"wide.obj", utf16}});
   EXPECT_EQ(run.status, 0);
   const Json log = Json::parse(run.output);
   const Json& results = log["runs"][0]["results"];
@@ -62,7 +62,7 @@ TEST(EditorEncodings, TheSarifLogsResults) {
 
 TEST(EditorEncodings, TheLanguageServerPublishesThem) {
   const Session session = runSession(initialized() + opened(Json(marked()).dump()) +
-                                     opened(Json(UTF16).dump(), "file:///wide.obj") + shutDown());
+                                     opened(Json(utf16).dump(), "file:///wide.obj") + shutDown());
   const std::vector<Json> published = withMethod(session, "textDocument/publishDiagnostics");
   ASSERT_EQ(published.size(), 2u);
   const Json& marked = published[0]["params"]["diagnostics"];
@@ -99,7 +99,7 @@ TEST(EditorEncodings, NotClaimedOfBytesThatCouldNotBeRead) {
 
 TEST(EditorEncodings, SilencedByName) {
   const CheckerOutcome run = checkWith({"--no-warn", "byte-order-mark", "--no-warn=utf-16-text", "marked.obj", "wide.obj"},
-                                       {{"marked.obj", marked()}, {"wide.obj", UTF16}});
+                                       {{"marked.obj", marked()}, {"wide.obj", utf16}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output,
             "marked.obj: loads: image $2FA3..$2FA6 (4 bytes), 0 procedure entries\n"

@@ -112,7 +112,7 @@ struct FaultCase {
   std::string object;  // one record, refused
   std::string address = "$2FA3";
   std::string lines;   // what the text report says of the record
-  FaultKind kind = FaultKind::CHECKSUMMISMATCH;
+  FaultKind kind = FaultKind::checksumMismatch;
   std::int32_t checksumFound = -1;
   std::int32_t checksumExpected = -1;
 
@@ -145,6 +145,28 @@ std::string withByte(std::string text, std::size_t at, char c) {
   return text;
 }
 
+// The procedure table's last entry, one below the first number refused.
+TEST(Explanations, TheLastEntryOfTheProcedureTable) {
+  EXPECT_EQ(textReport(procedureRecord(99, "LASTPROC") + "\r\nP9\r\n"),
+            "prog.obj:1: P4 entry 99 \"LASTPROC\" at $2FA3\n"
+            "prog.obj:2: P9 end record\n"
+            "prog.obj: loads: image $2FA3..$2FA3 (1 byte), 1 procedure entry\n");
+}
+
+// The store check's limit from both sides: the highest PC a code record may
+// leave, and the first it may not.
+TEST(Explanations, TheHighestPcACodeRecordMayLeave) {
+  EXPECT_EQ(textReport("P104A9008DC5\r\nP9\r\n", "$FFD4"),
+            "prog.obj:1: P1 3 bytes A9 00 8D at $FFD4..$FFD6\n"
+            "prog.obj:2: P9 end record\n"
+            "prog.obj: loads: image $FFD4..$FFD7 (4 bytes), 0 procedure entries\n");
+  const CollectedCheck refused = checkObject("P104A9008DC5\r\nP9\r\n", 0xFFD5);
+  ASSERT_FALSE(refused.report.records.empty());
+  ASSERT_EQ(refused.report.records[0].faultCount, 1);
+  EXPECT_EQ(refused.report.records[0].faults[0].kind, FaultKind::storeExhausted);
+  EXPECT_EQ(refused.report.records[0].pcAfter, 0xFFD8);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, Faults,
     ::testing::Values(
@@ -152,104 +174,113 @@ INSTANTIATE_TEST_SUITE_P(
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                   "prog.obj:1:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n" +
                       NOTES + "1 record \" [loader-prints]\n",
-                  FaultKind::CHECKSUMMISMATCH, 0xC6, 0xC5},
+                  FaultKind::checksumMismatch, 0xC6, 0xC5},
         FaultCase{"FixupChecksum", "P200011234B9", "$2FA3",
                   "prog.obj:1: P2 value $1234 at $2FA4..$2FA5\n"
                   "prog.obj:1:11: error: checksum $B9, but the fields give $B8 [checksum-mismatch]\n",
-                  FaultKind::CHECKSUMMISMATCH, 0xB9, 0xB8},
+                  FaultKind::checksumMismatch, 0xB9, 0xB8},
         FaultCase{"EntryChecksum", "P400MAINPROGA3", "$2FA3",
                   "prog.obj:1: P4 entry 0 \"MAINPROG\" at $2FA3\n"
                   "prog.obj:1:13: error: checksum $A3, but the fields give $A2 [checksum-mismatch]\n" +
                       NOTES + "4 record \" [loader-prints]\n",
-                  FaultKind::CHECKSUMMISMATCH, 0xA3, 0xA2},
+                  FaultKind::checksumMismatch, 0xA3, 0xA2},
         FaultCase{"LetterOForZero", "P104A9OO8DC5", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:7: error: 'O' in data byte 2 is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::NOTHEX},
+                  FaultKind::notHex},
         FaultCase{"SecondDigit", "P104A90O8DC5", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:8: error: 'O' in data byte 2 is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::NOTHEX},
+                  FaultKind::notHex},
         FaultCase{"BlankInCount", "P1 4A9008DC5", "$2FA3",
                   "prog.obj:1: P1 code record\n"
                   "prog.obj:1:3: error: a blank in the count is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::NOTHEX},
+                  FaultKind::notHex},
         FaultCase{"ByteAbove127", withByte("P104A9008DC5", 4, '\xE9'), "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:5: error: character code 233 in data byte 1 is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::NOTHEX},
+                  FaultKind::notHex},
         FaultCase{"NulInOffset", withByte("P200011234B8", 5, '\0'), "$2FA3",
                   "prog.obj:1: P2 fix-up record\n"
                   "prog.obj:1:6: error: character code 0 in the offset is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::NOTHEX},
+                  FaultKind::notHex},
         FaultCase{"ProcedureNumber", "P4G0MAINPROGA2", "$2FA3",
                   "prog.obj:1: P4 procedure entry record\n"
                   "prog.obj:1:3: error: 'G' in the procedure number is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::NOTHEX},
+                  FaultKind::notHex},
         FaultCase{"ChecksumFieldNotHex", "P104A9008DZ5", "$2FA3",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                   "prog.obj:1:11: error: 'Z' in the checksum is not a hexadecimal digit; the fields give $C5 [not-hex]\n",
-                  FaultKind::NOTHEX, -1, 0xC5},
+                  FaultKind::notHex, -1, 0xC5},
+        FaultCase{"FixupChecksumFieldNotHex", "P200011234Z8", "$2FA3",
+                  "prog.obj:1: P2 value $1234 at $2FA4..$2FA5\n"
+                  "prog.obj:1:11: error: 'Z' in the checksum is not a hexadecimal digit; the fields give $B8 [not-hex]\n",
+                  FaultKind::notHex, -1, 0xB8},
+        // A record of the most data bytes there are, one of them bad.
+        FaultCase{"BadDigitAmongTheMostDataBytes", withByte(codeRecord(std::vector<int>(63, 0x5A)), 82, 'G'), "$2FA3",
+                  "prog.obj:1: P1 code record at $2FA3\n"
+                  "prog.obj:1:83: error: 'G' in data byte 40 is not a hexadecimal digit [not-hex]\n",
+                  FaultKind::notHex},
         FaultCase{"CodeCutShort", "P104A9008D", "$2FA3",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                   "prog.obj:1:11: error: record cut short: it needs 12 columns, the line holds 10 [cut-short]\n",
-                  FaultKind::CUTSHORT, -1, 0xC5},
+                  FaultKind::cutShort, -1, 0xC5},
         FaultCase{"CountCutShort", "P1", "$2FA3",
                   "prog.obj:1: P1 code record\n"
                   "prog.obj:1:3: error: record cut short: it needs 4 columns, the line holds 2 [cut-short]\n",
-                  FaultKind::CUTSHORT},
+                  FaultKind::cutShort},
         FaultCase{"EntryCutShort", "P400MAIN", "$2FA3",
                   "prog.obj:1: P4 procedure entry record\n"
                   "prog.obj:1:9: error: record cut short: it needs 14 columns, the line holds 8 [cut-short]\n",
-                  FaultKind::CUTSHORT},
+                  FaultKind::cutShort},
         // A mistyped count: the count that the line's digits fit is named
         // where the record would then load.
         FaultCase{"CountOneTooSmall", "P103A9008DC5", "$2FA3",
                   "prog.obj:1: P1 2 bytes A9 00 at $2FA3..$2FA4\n"
                   "prog.obj:1:9: error: checksum $8D, but the fields give $53 (with count $04 the fields would give "
                   "$C5, the checksum in columns 11-12) [checksum-mismatch]\n",
-                  FaultKind::CHECKSUMMISMATCH, 0x8D, 0x53},
+                  FaultKind::checksumMismatch, 0x8D, 0x53},
         FaultCase{"CountTwoTooSmall", "P102A9008DC5", "$2FA3",
                   "prog.obj:1: P1 1 byte A9 at $2FA3\n"
                   "prog.obj:1:7: error: checksum $00, but the fields give $54 (with count $04 the fields would give "
                   "$C5, the checksum in columns 11-12) [checksum-mismatch]\n",
-                  FaultKind::CHECKSUMMISMATCH, 0x00, 0x54},
+                  FaultKind::checksumMismatch, 0x00, 0x54},
         FaultCase{"CountOneTooLarge", "P105A9008DC5", "$2FA3",
                   "prog.obj:1: P1 4 bytes A9 00 8D C5 at $2FA3..$2FA6\n"
                   "prog.obj:1:13: error: record cut short: it needs 14 columns, the line holds 12 (with count $04 the "
                   "fields would give $C5, the checksum in columns 11-12) [cut-short]\n",
-                  FaultKind::CUTSHORT, -1, 0xFF},
+                  FaultKind::cutShort, -1, 0xFF},
         FaultCase{"CountTooLargeBeforeAComment", "P106A9008DC5 ; three bytes", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:13: error: a blank in data byte 5 is not a hexadecimal digit (with count $04 the fields "
                   "would give $C5, the checksum in columns 11-12) [not-hex]\n",
-                  FaultKind::NOTHEX},
+                  FaultKind::notHex},
         FaultCase{"CountZero", "P100", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:3: error: count $00 makes the count its own checksum, which never matches; a record "
                   "without data bytes has count $01 [count-zero]\n",
-                  FaultKind::COUNTZERO, 0, 0xFF},
+                  FaultKind::countZero, 0, 0xFF},
         FaultCase{"CountTooLarge", "P141" + std::string(130, '0'), "$2FA3",
                   "prog.obj:1: P1 code record\n"
                   "prog.obj:1:3: error: count $41 puts the checksum in columns 133-134, past column 132; the largest "
                   "count is $40 [count-too-large]\n",
-                  FaultKind::COUNTTOOLARGE},
+                  FaultKind::countTooLarge},
         FaultCase{"FixupOutsideStore", "P2D05C12348D", "$2FA3",
                   "prog.obj:1: P2 value $1234 at $FFFF..$10000\n"
                   "prog.obj:1:3: error: fix-up at $FFFF..$10000 reaches outside the store: $10000 is past its last "
                   "position $FFFF [fixup-outside-store]\n" +
                       NOTES + "2 record \" [loader-prints]\n",
-                  FaultKind::OUTSIDESTORE, 0x8D, 0x8D},
+                  FaultKind::outsideStore, 0x8D, 0x8D},
         FaultCase{"ProcedureAbove99", "P464TOOHIGH 69", "$2FA3",
                   "prog.obj:1: P4 entry 100 \"TOOHIGH \" at $2FA3\n"
                   "prog.obj:1:3: error: procedure number $64 (100) is above 99 [procedure-number]\n",
-                  FaultKind::PROCEDURETOOHIGH, 0x69, 0x69},
+                  FaultKind::procedureTooHigh, 0x69, 0x69},
         FaultCase{"StoreExhausted", "P104A9008DC5", "$FFD5",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $FFD5..$FFD7\n"
                   "prog.obj:1: error: store exhausted: the record's bytes end at $FFD7 and leave PC at $FFD8; the loader "
                   "keeps the top 40 store positions, $FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n"
                   "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \" [loader-prints]\n",
-                  FaultKind::STOREEXHAUSTED, 0xC5, 0xC5},
+                  FaultKind::storeExhausted, 0xC5, 0xC5},
         FaultCase{"StoreAndChecksum", "P104A9008DC6", "$FFD5",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $FFD5..$FFD7\n"
                   "prog.obj:1:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"
@@ -257,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "keeps the top 40 store positions, $FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n" +
                       NOTES + "1 record \" [loader-prints]\n"
                               "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \" [loader-prints]\n",
-                  FaultKind::CHECKSUMMISMATCH, 0xC6, 0xC5},
+                  FaultKind::checksumMismatch, 0xC6, 0xC5},
         // The store check applies whatever the count says, even to a count
         // it cannot read, when the load address itself lies too high.
         FaultCase{"StoreFullBeforeAnyCode", "P1ZZ", "$FFD8",
@@ -265,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "prog.obj:1:3: error: 'Z' in the count is not a hexadecimal digit [not-hex]\n"
                   "prog.obj:1: error: store exhausted: PC is at $FFD8; the loader keeps the top 40 store positions, "
                   "$FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n",
-                  FaultKind::NOTHEX}),
+                  FaultKind::notHex}),
     [](const ::testing::TestParamInfo<FaultCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

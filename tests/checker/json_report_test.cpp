@@ -1,7 +1,10 @@
 // The --json report: its strings, its shape, and its bounds.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -133,19 +136,52 @@ TEST(JsonReport, FaultsAndWarningsInOneRecordEach) {
       << warned.output;
 }
 
+// Line numbers and addresses of every length, the line numbers mostly one
+// after another, across 9 to 10, 99 to 100 and 999 to 1000, with gaps.
+TEST(JsonReport, NumbersOfEveryLength) {
+  const std::vector<int> offsets = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65534};
+  std::string object;
+  std::vector<std::pair<int, int>> expected;  // line, address
+  int line = 0;
+  for (int i = 0; i < 1200; ++i) {
+    ++line;
+    if (i % 97 == 5) {
+      object += "; a comment\r\n";
+      continue;
+    }
+    const int offset = offsets[static_cast<std::size_t>(i) % offsets.size()];
+    object += fixupRecord(offset, 0x1234) + "\r\n";
+    expected.emplace_back(line, offset);
+  }
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "--json", "--load-address", "0", "prog.obj"};
+  platform.files["prog.obj"] = object + "P9\r\n";
+  checker::runChecker(platform);
+  const nlohmann::json report = nlohmann::json::parse(platform.standardOutput);
+  const nlohmann::json& records = report.at("records");
+  ASSERT_EQ(records.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i].at("line"), expected[i].first);
+    EXPECT_EQ(records[i].at("address"), expected[i].second);
+    EXPECT_EQ(records[i].at("checksum").at("found"), records[i].at("checksum").at("expected"));
+  }
+  EXPECT_EQ(records.back().at("line"), line + 1);
+}
+
 TEST(JsonReport, WarningsBeyondTheLimitAreCounted) {
   // Warnings wait for the end of the file: past the limit only their number
   // is kept, so that a file of any length is checked in bounded memory.
   std::string object;
   const std::size_t extra = 5;
-  for (std::size_t i = 0; i < checker::JsonReport::WARNINGLIMIT + extra; ++i) object += "p9\n";
+  for (std::size_t i = 0; i < checker::JsonReport::warningLimit + extra; ++i) object += "p9\n";
   object += "P9\n";
   const CheckerRun run = runJson({{"prog.obj", object}});
   EXPECT_EQ(run.status, 0);
   std::size_t listed = 0;
   for (std::size_t at = 0; (at = run.output.find("\"text\":", at)) != std::string::npos; ++at) ++listed;
-  EXPECT_EQ(listed, checker::JsonReport::WARNINGLIMIT + 1);
-  const std::string first = std::to_string(checker::JsonReport::WARNINGLIMIT + 1);
+  EXPECT_EQ(listed, checker::JsonReport::warningLimit + 1);
+  const std::string first = std::to_string(checker::JsonReport::warningLimit + 1);
   EXPECT_NE(run.output.find("{\"line\":" + first + ",\"column\":null,\"text\":\"5 more warnings not listed\"}]"),
             std::string::npos);
 }

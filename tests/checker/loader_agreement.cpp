@@ -3,8 +3,12 @@
 #include <memory>
 
 #include "collected_check.h"
+#include "loader/line_reader.h"
+#include "loader/load_object.h"
+#include "loader/memory_image.h"
+#include "loader/record_decode.h"
+#include "loader/record_steps.h"
 #include "run/program_run.h"
-#include "state/loader_state.h"
 
 namespace halvorn::testing {
 
@@ -32,52 +36,52 @@ LoaderRun runLoader(const std::string& object, std::int32_t loadAddress) {
   FakePlatform platform;
   platform.arguments = {"halvornbinloader", "prog.obj", std::to_string(loadAddress)};
   platform.files["prog.obj"] = object;
-  const auto state = std::make_unique<LoaderState>(platform);
   LoaderRun run;
-  run.status = state->main();
+  run.status = runProgram(platform);
   run.output = platform.standardOutput;
-  run.lastLine = state->RECNR;
-  run.pc = state->PC;
-  run.entries = state->PROCBUFFER;
+  // The load alone tells where it stopped and what it built.
+  MemorySource source(object);
+  const auto reader = std::make_unique<LineReader>(source);
+  const auto image = std::make_unique<MemoryImage>();
+  const LoadOutcome outcome = loadObject(*reader, *image, loadAddress);
+  run.lastLine = reader->lineNumber();
+  run.pc = outcome.imageLast;
+  run.entries = image->procedures();
   return run;
 }
 
 // The loader's record loop made to go on past every refused record, as if
-// it had been right: its own handlers then tell what the checker must say
-// of the lines after the stop.
-class KeepGoing {
- public:
-  static constexpr bool SEESEVERYLINE = false;
-
-  KeepGoing(LoaderState& state, FakePlatform& platform) : state_(state), platform_(platform) {}
-
-  void lineDone(const LoaderState&, std::int32_t) {
-    const std::string_view said = std::string_view(platform_.standardOutput).substr(seen_);
-    if (state_.FSTATUS == FILESTATUS::CHECKERROR) {
-      refusals.push_back({state_.RECNR, said.find("Checksum error in P") != std::string_view::npos,
-                          said.find("Store exhausted in P1 record ") != std::string_view::npos});
-      state_.FSTATUS = FILESTATUS::CORRECT;
-      state_.LOADERROR = false;
-    }
-    seen_ = platform_.standardOutput.size();
-  }
-
-  std::vector<Refusal> refusals;
-
- private:
-  LoaderState& state_;
-  FakePlatform& platform_;
-  std::size_t seen_ = 0;
-};
-
+// it had been right: the fields its steps apply then tell what the checker
+// must say of the lines after the stop.
 std::vector<Refusal> refusalsGoingOn(const std::string& object, std::int32_t loadAddress) {
-  FakePlatform platform;
-  platform.arguments = {"halvornbinloader", "prog.obj", std::to_string(loadAddress)};
-  platform.files["prog.obj"] = object;
-  const auto state = std::make_unique<LoaderState>(platform);
-  KeepGoing work(*state, platform);
-  state->RUN(work);
-  return work.refusals;
+  MemorySource source(object);
+  const auto reader = std::make_unique<LineReader>(source);
+  const auto image = std::make_unique<MemoryImage>();
+  image->start(loadAddress);
+  std::vector<Refusal> refusals;
+  FILESTATUS status = FILESTATUS::CORRECT;
+  while (true) {
+    reader->GETLINE(status);
+    if (status == FILESTATUS::ENDOFFILE) break;
+    const STRNG& LINE = reader->line();
+    if (LINE[1] != 'P') continue;
+    Refusal refusal{reader->lineNumber()};
+    switch (LINE[2]) {
+      case '1': {
+        const CodeFields fields = readCodeFields(LINE, image->pc(), {});
+        refusal.checksum = fields.checksumFails();
+        refusal.store = fields.exhaustsStore();
+        (void)LOADP1(readCodeFields(LINE, image->pc(), image->codeSpace()), *image);
+        break;
+      }
+      case '2': refusal.checksum = LOADP2(readFixupFields(LINE, image->loadAddress()), *image); break;
+      case '4': refusal.checksum = LOADP4(readEntryFields(LINE), LINE, *image); break;
+      default: break;
+    }
+    if (refusal.checksum || refusal.store) refusals.push_back(refusal);
+    if (LINE[2] == '9') break;
+  }
+  return refusals;
 }
 
 std::string joinedLines(const std::vector<std::string>& lines) {
@@ -135,7 +139,7 @@ std::string explanationDisagreement(const CollectedCheck& check, const LoaderRun
   }
   if (next != explained.size()) return "a fault explained that the loader going on does not find";
   std::int64_t noted = 0;
-  for (const checker::Warning& note : check.warningsOf(checker::WarningKind::STOREEXHAUSTEDLATER)) noted += note.value;
+  for (const checker::Warning& note : check.warningsOf(checker::WarningKind::storeExhaustedLater)) noted += note.value;
   if (noted != storeAgain) return "the store note counts another number of records";
   return "";
 }
@@ -147,10 +151,10 @@ std::string disagreement(const std::string& object, std::int32_t loadAddress, st
   const CollectedCheck check = checkObject(object, loadAddress, readBlockSize);
   const CollectingReport& report = check.report;
   if (!report.ended) return "the check did not end";
-  const Verdict expected = loader.status == 0 ? Verdict::LOADS : Verdict::REFUSED;
+  const Verdict expected = loader.status == 0 ? Verdict::loads : Verdict::refused;
   if (check.outcome.verdict != expected || report.verdict != expected) return "the verdicts differ";
   if (joinedLines(report.loaderOutput) != loader.output) return "the output lines differ";
-  if (expected == Verdict::REFUSED) {
+  if (expected == Verdict::refused) {
     if (report.failedLine != loader.lastLine) return "the failed lines differ";
   } else {
     if (report.imageFirst != loadAddress || report.imageLast != loader.pc) return "the images differ";

@@ -1,5 +1,5 @@
 // The checker held against the loader itself: the same object file and load
-// address given to `LoaderState::main` on the fake platform and to the
+// address given to the loader's run on the fake platform and to the
 // checker's engine must give the same verdict, the same failed line and the
 // same output lines, and the checker's explanation must fault exactly the
 // record that the loader refused, for the reasons the loader printed.

@@ -18,7 +18,7 @@ namespace {
 using Json = nlohmann::json;
 
 // A fault on line 1, so that the SARIF log has a result at the file.
-const std::string REFUSED = "P104A9008DC6\r\n";
+const std::string refused = "P104A9008DC6\r\n";
 
 // A fake whose names are held in a code page of its own, or in bytes.
 struct CodePage {
@@ -39,7 +39,7 @@ std::string runOn(const CodePage& codePage, const std::string& report, const std
   platform.utf8OfAnsi = codePage.utf8OfAnsi;
   platform.separators = codePage.separators;
   platform.arguments = {"halvornobjcheck", report, name, "missing-" + name};
-  platform.files[name] = REFUSED;
+  platform.files[name] = refused;
   (void)checker::runChecker(platform);
   return platform.standardOutput;
 }

@@ -24,7 +24,7 @@ namespace {
 using Json = nlohmann::json;
 
 // Refused on line 2, a fault and a warning after the stop.
-const std::string REFUSED = "P400MAINPROGA2\r\nP104A9008DC6\r\nP104A9OO8DC5 ;\r\nPX\r\nP9\r\n";
+const std::string refused = "P400MAINPROGA2\r\nP104A9008DC6\r\nP104A9OO8DC5 ;\r\nPX\r\nP9\r\n";
 
 TEST(SarifReport, RulesAreTheTableOfNames) {
   const CheckerOutcome run = checkWith({"--sarif", "good.obj"}, {{"good.obj", EXAMPLE}});
@@ -32,9 +32,9 @@ TEST(SarifReport, RulesAreTheTableOfNames) {
   const Json log = Json::parse(run.output);
   EXPECT_EQ(log["version"], "2.1.0");
   const Json& rules = log["runs"][0]["tool"]["driver"]["rules"];
-  ASSERT_EQ(rules.size(), checker::DIAGNOSTICNAMES.size());
+  ASSERT_EQ(rules.size(), checker::diagnosticNames.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
-    const checker::DiagnosticName& entry = checker::DIAGNOSTICNAMES[i];
+    const checker::DiagnosticName& entry = checker::diagnosticNames[i];
     SCOPED_TRACE(std::string(entry.name));
     EXPECT_EQ(rules[i]["id"], std::string(entry.name));
     EXPECT_EQ(rules[i]["shortDescription"]["text"], std::string(entry.description));
@@ -47,7 +47,7 @@ TEST(SarifReport, RulesAreTheTableOfNames) {
 }
 
 TEST(SarifReport, AResultForEachDiagnosticOfEveryFile) {
-  const std::map<std::string, std::string> files = {{"dir/bad one.obj", REFUSED}, {"good.obj", EXAMPLE}};
+  const std::map<std::string, std::string> files = {{"dir/bad one.obj", refused}, {"good.obj", EXAMPLE}};
   const CheckerOutcome sarif = checkWith({"--sarif", "dir/bad one.obj", "good.obj", "-"}, files, "PX\r\n");
   EXPECT_EQ(sarif.status, 1);
   EXPECT_EQ(sarif.error, "");
@@ -68,7 +68,7 @@ TEST(SarifReport, AResultForEachDiagnosticOfEveryFile) {
     const Json& got = results[i];
     SCOPED_TRACE(want.dump());
     EXPECT_EQ(got["ruleId"], want["code"]);
-    EXPECT_EQ(checker::DIAGNOSTICNAMES[got["ruleIndex"].get<std::size_t>()].name, want["code"].get<std::string>());
+    EXPECT_EQ(checker::diagnosticNames[got["ruleIndex"].get<std::size_t>()].name, want["code"].get<std::string>());
     EXPECT_EQ(got["level"], want["severity"]);
     const std::string mark = want["after_stop"] ? " (after the loader stops)" : "";
     EXPECT_EQ(got["message"]["text"], want["message"].get<std::string>() + mark);
@@ -216,9 +216,9 @@ std::vector<std::pair<std::string, std::string>> manualPageDiagnostics() {
 
 TEST(DiagnosticNames, TheManualPageListsTheTable) {
   const auto entries = manualPageDiagnostics();
-  ASSERT_EQ(entries.size(), checker::DIAGNOSTICNAMES.size());
+  ASSERT_EQ(entries.size(), checker::diagnosticNames.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const checker::DiagnosticName& entry = checker::DIAGNOSTICNAMES[i];
+    const checker::DiagnosticName& entry = checker::diagnosticNames[i];
     EXPECT_EQ(entries[i].first, entry.name);
     // The page's line goes on from the name, the table's is a sentence.
     std::string description(entry.description);

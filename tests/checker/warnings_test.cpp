@@ -162,10 +162,10 @@ TEST(Warnings, CtrlZAtTheStartOfAReadBlock) {
   // Blocks of one and two bytes both start at the Ctrl-Z in either file.
   for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}}) {
     SCOPED_TRACE(blockSize);
-    EXPECT_EQ(checkObject(afterLineEnd, 0x2FA3, blockSize).warningsOf(checker::WarningKind::TEXTAFTERCTRLZ).at(0).line,
+    EXPECT_EQ(checkObject(afterLineEnd, 0x2FA3, blockSize).warningsOf(checker::WarningKind::textAfterCtrlZ).at(0).line,
               2);
     const checker::Warning inside =
-        checkObject(insideLine, 0x2FA3, blockSize).warningsOf(checker::WarningKind::TEXTAFTERCTRLZ).at(0);
+        checkObject(insideLine, 0x2FA3, blockSize).warningsOf(checker::WarningKind::textAfterCtrlZ).at(0);
     EXPECT_EQ(inside.line, 1);
     EXPECT_EQ(inside.column, 13);
   }
@@ -175,10 +175,10 @@ TEST(Warnings, RefusedFilesAreReadOnAfterTheStop) {
   // After a failed record the loader stops; the checker reads on, and marks
   // what it finds there as found after the stop.
   const CollectedCheck check = checkObject("P104A9008DC6\r\nP9\r\n; after\r\n");
-  EXPECT_EQ(check.report.verdict, checker::Verdict::REFUSED);
+  EXPECT_EQ(check.report.verdict, checker::Verdict::refused);
   EXPECT_EQ(check.report.failedLine, 1);
   ASSERT_EQ(check.report.warnings.size(), 1u);
-  EXPECT_EQ(check.report.warnings[0].kind, checker::WarningKind::LINESAFTEREND);
+  EXPECT_EQ(check.report.warnings[0].kind, checker::WarningKind::linesAfterEnd);
   EXPECT_EQ(check.report.warnings[0].line, 3);
   EXPECT_TRUE(check.report.warnings[0].afterStop);
   EXPECT_EQ(check.report.recordsAfterStop, (std::vector<bool>{false, true}));

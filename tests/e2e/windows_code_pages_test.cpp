@@ -51,7 +51,7 @@ class WindowsAnsiCodePage : public ScratchDirectoryTest {
 };
 
 // A fault on line 1, so that the SARIF log has a result at the file.
-const std::string REFUSED = "P104A9008DC6\r\n";
+const std::string refused = "P104A9008DC6\r\n";
 
 TEST_F(WindowsAnsiCodePage, NamesInJsonAndSarifAreUtf8) {
   const struct {
@@ -76,7 +76,7 @@ TEST_F(WindowsAnsiCodePage, NamesInJsonAndSarifAreUtf8) {
     std::filesystem::remove_all(directory());
     const std::filesystem::path file = directory() / row.name;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << REFUSED;
+    std::ofstream(file, std::ios::binary) << refused;
     // Named, and found by a pattern, whose names come from the system in UTF-16.
     const std::wstring pattern = (std::filesystem::path(row.name).parent_path() / L"*.obj").wstring();
     for (const std::wstring& given : {L"\"" + row.name + L"\"", pattern}) {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "e2e/shipped_examples.h"
+#include "format/loader_limits.h"
 #include "run/load_address.h"
-#include "state/loader_state.h"
 
 namespace halvorn::testing {
 

@@ -27,7 +27,7 @@ json bytesText(std::string_view bytes) {
 
 json optional(const std::optional<std::int32_t>& value) { return value ? json(*value) : json(nullptr); }
 
-json entryJson(const json& number, const std::array<char, NAMELENGTH>& name, std::int32_t address) {
+json entryJson(const json& number, const std::array<char, nameLength>& name, std::int32_t address) {
   return {{"number", number}, {"name", bytesText(std::string_view(name.data(), name.size()))}, {"address", address}};
 }
 

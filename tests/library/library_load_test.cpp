@@ -36,7 +36,7 @@ TEST(LibraryLoad, EveryShippedExampleAsTheLoaderProgramGivesIt) {
 
 TEST(LibraryLoad, FaultsComeAsTheCheckersDiagnostics) {
   const std::string object = "P104A9008DC6\r\nP1GG\r\nP9\r\n";
-  const LoadResult result = load(object, DEFAULTLOADADDRESS, "two.obj");
+  const LoadResult result = load(object, defaultLoadAddress, "two.obj");
   EXPECT_FALSE(result.loads);
   EXPECT_EQ(result.failedLine, 1);
   EXPECT_TRUE(result.image.empty());
@@ -45,7 +45,7 @@ TEST(LibraryLoad, FaultsComeAsTheCheckersDiagnostics) {
   const Diagnostic& first = result.diagnostics[0];
   EXPECT_EQ(first.line, 1);
   EXPECT_EQ(first.code, "checksum-mismatch");
-  EXPECT_EQ(first.severity, Severity::ERROR);
+  EXPECT_EQ(first.severity, Severity::error);
   EXPECT_EQ(first.column, 11);
   EXPECT_EQ(first.endColumn, 12);
   EXPECT_FALSE(first.afterStop);
@@ -67,7 +67,7 @@ TEST(LibraryLoad, TextThatWindowsEditorsWriteIsWarnedOf) {
   EXPECT_TRUE(marked.entries.empty());
   ASSERT_EQ(marked.diagnostics.size(), 1u);
   EXPECT_EQ(marked.diagnostics[0].code, "byte-order-mark");
-  EXPECT_EQ(marked.diagnostics[0].severity, Severity::WARNING);
+  EXPECT_EQ(marked.diagnostics[0].severity, Severity::warning);
   EXPECT_EQ(marked.diagnostics[0].column, std::nullopt);
   const LoadResult wide = load(std::string("\xFF\xFEP\0" "9\0", 6));
   ASSERT_FALSE(wide.diagnostics.empty());
@@ -78,7 +78,7 @@ TEST(LibraryLoad, TextThatWindowsEditorsWriteIsWarnedOf) {
 TEST(LibraryLoad, RecordsDroppedOnRequestAndNothingElse) {
   const std::string object = "P400MAINPROGA2\r\nP104A9008DC5\r\nP9\r\nP1\r\n";
   LoadResult kept = load(object, 0x1000, "prog.obj");
-  const LoadResult dropped = load(object, 0x1000, "prog.obj", Records::DROP);
+  const LoadResult dropped = load(object, 0x1000, "prog.obj", Records::drop);
   EXPECT_EQ(kept.records.size(), 3u);
   EXPECT_TRUE(dropped.records.empty());
   EXPECT_EQ(kept.diagnostics.size(), 1u);  // lines-after-end

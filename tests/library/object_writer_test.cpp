@@ -13,10 +13,10 @@
 namespace halvorn::testing {
 namespace {
 
-std::array<char, NAMELENGTH> padded(std::string name) {
-  name.resize(NAMELENGTH, ' ');
-  std::array<char, NAMELENGTH> out{};
-  std::copy_n(name.begin(), NAMELENGTH, out.begin());
+std::array<char, nameLength> padded(std::string name) {
+  name.resize(nameLength, ' ');
+  std::array<char, nameLength> out{};
+  std::copy_n(name.begin(), nameLength, out.begin());
   return out;
 }
 

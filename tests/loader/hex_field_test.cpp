@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string_view>
 
-#include "loader/checksum_rule.h"
-#include "platform/fake_platform.h"
-#include "state/loader_state.h"
+#include "format/checksum_rule.h"
+#include "loader/record_decode.h"
 
 namespace halvorn {
 namespace {
 
 TEST(HexField, ReadsBothCasesAndRefusesEverythingElse) {
-  testing::FakePlatform platform;
-  const auto state = std::make_unique<LoaderState>(platform);
+  STRNG LINE{};
   const std::pair<const char*, std::int32_t> cases[] = {
       {"00", 0},  {"09", 9},   {"0A", 10},  {"0f", 15},  {"A9", 169}, {"a9", 169}, {"FF", 255},
       {"ff", 255}, {"Fe", 254}, {"G0", -1},  {"0G", -1},  {" 1", -1},  {"1 ", -1},  {"g0", -1},
@@ -21,16 +18,15 @@ TEST(HexField, ReadsBothCasesAndRefusesEverythingElse) {
   };
   for (const auto& [field, value] : cases) {
     SCOPED_TRACE(field);
-    std::memcpy(state->LINE.data() + 3, field, 2);
-    EXPECT_EQ(state->PACKHEX(3), value);
+    std::memcpy(LINE.data() + 3, field, 2);
+    EXPECT_EQ(PACKHEX(LINE, 3), value);
   }
 }
 
 // Fields are decoded through a table of all 65,536 character pairs: every
 // entry must agree with the digit rule.
 TEST(HexField, AgreesWithTheDigitRuleForEveryPairOfCharacters) {
-  testing::FakePlatform platform;
-  const auto state = std::make_unique<LoaderState>(platform);
+  STRNG LINE{};
   const auto digit = [](int code) {
     const std::string_view upper = "0123456789ABCDEF", lower = "0123456789abcdef";
     const std::size_t at = upper.find(static_cast<char>(code));
@@ -41,11 +37,11 @@ TEST(HexField, AgreesWithTheDigitRuleForEveryPairOfCharacters) {
   int mismatches = 0;
   for (int high = 0; high < 256; ++high) {
     for (int low = 0; low < 256; ++low) {
-      state->LINE[7] = static_cast<char>(high);
-      state->LINE[8] = static_cast<char>(low);
+      LINE[7] = static_cast<char>(high);
+      LINE[8] = static_cast<char>(low);
       const int expected = digit(high) < 0 || digit(low) < 0 ? -1 : 16 * digit(high) + digit(low);
-      if (state->PACKHEX(7) != expected && ++mismatches <= 5) {
-        ADD_FAILURE() << "codes " << high << ", " << low << ": " << state->PACKHEX(7) << " for " << expected;
+      if (PACKHEX(LINE, 7) != expected && ++mismatches <= 5) {
+        ADD_FAILURE() << "codes " << high << ", " << low << ": " << PACKHEX(LINE, 7) << " for " << expected;
       }
     }
   }
@@ -53,15 +49,14 @@ TEST(HexField, AgreesWithTheDigitRuleForEveryPairOfCharacters) {
 }
 
 TEST(HexField, ColumnsPastTheLineAreNoField) {
-  testing::FakePlatform platform;
-  const auto state = std::make_unique<LoaderState>(platform);
-  state->LINE.fill('1');
-  EXPECT_EQ(state->PACKHEX(1), 0x11);
-  EXPECT_EQ(state->PACKHEX(131), 0x11);
-  EXPECT_EQ(state->PACKHEX(132), -1);
-  EXPECT_EQ(state->PACKHEX(0), -1);
-  EXPECT_EQ(state->PACKHEX(-5), -1);
-  EXPECT_EQ(state->PACKHEX(2 * 255 + 3), -1);
+  STRNG LINE{};
+  LINE.fill('1');
+  EXPECT_EQ(PACKHEX(LINE, 1), 0x11);
+  EXPECT_EQ(PACKHEX(LINE, 131), 0x11);
+  EXPECT_EQ(PACKHEX(LINE, 132), -1);
+  EXPECT_EQ(PACKHEX(LINE, 0), -1);
+  EXPECT_EQ(PACKHEX(LINE, -5), -1);
+  EXPECT_EQ(PACKHEX(LINE, 2 * 255 + 3), -1);
 }
 
 TEST(ChecksumRule, IsTheOnesComplementOfTheLowByte) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "format/loader_limits.h"
 #include "loader/reference_line_reader.h"
-#include "state/loader_state.h"
 
 namespace halvorn {
 namespace {
@@ -15,12 +15,12 @@ using testing::expectedLines;
 using testing::Reader;
 using testing::ReadLine;
 
-// The texts of every line GETEVERYLINE forms, after checking that both
+// The texts of every line readEveryLine forms, after checking that both
 // readers give what the reference gives (GETLINE only the lines that can be
 // records, numbered as the file counts them).
 std::vector<std::string> linesOf(const std::string& bytes, std::size_t blockSize) {
   for (const Reader reader : {Reader::GetLine, Reader::GetEveryLine}) {
-    SCOPED_TRACE(reader == Reader::GetLine ? "GETLINE" : "GETEVERYLINE");
+    SCOPED_TRACE(reader == Reader::GetLine ? "GETLINE" : "readEveryLine");
     EXPECT_EQ(testing::readAll(reader, bytes, blockSize), expectedLines(reader, bytes));
   }
   std::vector<std::string> texts;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "loader/memory_image.h"
 #include "loader/record_decode.h"
+#include "loader/record_steps.h"
 #include "record_builders.h"
-#include "state/loader_state.h"
 
 namespace halvorn::testing {
 namespace {
@@ -238,9 +239,10 @@ TEST(ProcedureEntryRecords, FailedEntriesStopTheLoad) {
   for (const LoadCase& c : cases) expectLoad(c);
 }
 
-// The decode that the checker words and the handler that loads must read a
-// record the same way: refused for the same reasons, PC left at the same place.
-TEST(RecordDecode, AgreesWithTheHandlers) {
+// The facts that the checker words and the fields that the steps apply must
+// read a record the same way: refused for the same reasons, PC left at the
+// same place.
+TEST(RecordDecode, AgreesWithTheSteps) {
   struct DecodeCase {
     const char* record;
     std::int32_t pc;
@@ -260,28 +262,45 @@ TEST(RecordDecode, AgreesWithTheHandlers) {
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.record);
-    FakePlatform platform;
-    const auto state = std::make_unique<LoaderState>(platform);
     const std::string text(c.record);
-    std::copy(text.begin(), text.end(), state->LINE.begin() + 1);
-    state->LINELENGTH = static_cast<std::int32_t>(text.size());
-    state->PC = c.pc;
-    state->LDADDR = c.loadAddress;
+    // The line as the reader keeps it: its first MAXLINE characters.
+    const auto length = static_cast<std::int32_t>(std::min(text.size(), static_cast<std::size_t>(MAXLINE)));
+    STRNG LINE{};
+    std::copy_n(text.begin(), length, LINE.begin() + 1);
     RecordFacts facts;
-    decodeRecord(*state, c.pc, facts);
-    switch (text[1]) {
-      case '1': state->LOADP1(); break;
-      case '2': state->LOADP2(); break;
-      case '4': state->LOADP4(); break;
-      default: break;
-    }
+    decodeRecord(LINE, length, 1, c.pc, c.loadAddress, facts);
     bool storeFault = false;
     bool otherFault = false;
     for (const Fault& fault : facts.faultList()) (exhaustsStore(fault) ? storeFault : otherFault) = true;
-    EXPECT_EQ(facts.pcAfter, state->PC);
-    EXPECT_EQ(storeFault, platform.standardOutput.find("Store exhausted") != std::string::npos);
-    EXPECT_EQ(otherFault, platform.standardOutput.find("Checksum error") != std::string::npos);
-    EXPECT_EQ(facts.faultCount > 0, state->LOADERROR);
+    // The image holds the store: too large for the stack.
+    const auto image = std::make_unique<MemoryImage>();
+    image->start(c.loadAddress);
+    image->placeCode(c.pc);
+    bool refused = false;
+    bool checksumRefused = false;
+    bool storeRefused = false;
+    switch (text[1]) {
+      case '1': {
+        const CodeFields fields = readCodeFields(LINE, c.pc, {});
+        checksumRefused = fields.checksumFails();
+        storeRefused = fields.exhaustsStore();
+        refused = LOADP1(readCodeFields(LINE, image->pc(), image->codeSpace()), *image);
+        break;
+      }
+      case '2':
+        checksumRefused = readFixupFields(LINE, c.loadAddress).refused();
+        refused = LOADP2(readFixupFields(LINE, image->loadAddress()), *image);
+        break;
+      case '4':
+        checksumRefused = readEntryFields(LINE).refused();
+        refused = LOADP4(readEntryFields(LINE), LINE, *image);
+        break;
+      default: break;
+    }
+    EXPECT_EQ(facts.pcAfter, image->pc());
+    EXPECT_EQ(storeFault, storeRefused);
+    EXPECT_EQ(otherFault, checksumRefused);
+    EXPECT_EQ(facts.faultCount > 0, refused);
   }
 }
 

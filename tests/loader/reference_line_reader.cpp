@@ -3,8 +3,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/fake_platform.h"
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
+#include "loader/block_source.h"
+#include "loader/line_reader.h"
 
 namespace halvorn::testing {
 
@@ -47,26 +48,24 @@ std::vector<ReadLine> expectedLines(Reader reader, std::string_view object) {
 }
 
 std::vector<ReadLine> readAll(Reader reader, const std::string& object, std::size_t blockSize) {
-  FakePlatform platform;
-  platform.files["obj"] = object;
-  platform.readBlockSize = blockSize;
-  const auto state = std::make_unique<LoaderState>(platform);
-  state->OBJECTFILE = platform.openForReading("obj").handle;
+  BlockSource source(object, blockSize);
+  // The reader holds its 64 KB block buffer: too large for the stack.
+  const auto lineReader = std::make_unique<LineReader>(source);
   std::vector<ReadLine> lines;
   while (true) {
-    state->FSTATUS = FILESTATUS::CORRECT;
+    FILESTATUS status = FILESTATUS::CORRECT;
     if (reader == Reader::GetLine) {
-      state->GETLINE(state->LINELENGTH, state->FSTATUS);
+      lineReader->GETLINE(status);
     } else {
-      state->GETEVERYLINE(state->LINELENGTH, state->FSTATUS);
+      lineReader->readEveryLine(status);
     }
-    if (state->FSTATUS == FILESTATUS::ENDOFFILE) break;
-    const auto length = static_cast<std::size_t>(state->LINELENGTH);
-    const auto rest = std::string_view(state->LINE.data(), state->LINE.size()).substr(1 + length);
-    lines.push_back({state->RECNR, std::string(state->LINE.data() + 1, length),
-                     reader == Reader::GetEveryLine ? state->LINEFULLLENGTH : 0,
-                     state->FSTATUS == FILESTATUS::OVERFLOWBUFFER,
-                     rest.find_first_not_of('\0') == std::string_view::npos});
+    if (status == FILESTATUS::ENDOFFILE) break;
+    const STRNG& LINE = lineReader->line();
+    const auto length = static_cast<std::size_t>(lineReader->lineLength());
+    const auto rest = std::string_view(LINE.data(), LINE.size()).substr(1 + length);
+    lines.push_back({lineReader->lineNumber(), std::string(LINE.data() + 1, length),
+                     reader == Reader::GetEveryLine ? lineReader->fullLength() : 0,
+                     status == FILESTATUS::OVERFLOWBUFFER, rest.find_first_not_of('\0') == std::string_view::npos});
     // A reader that never reaches the end would fill the memory.
     if (lines.size() > object.size() + 1) break;
   }

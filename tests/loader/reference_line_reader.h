@@ -27,19 +27,20 @@ std::vector<ReferenceLine> referenceLines(std::string_view object);
 struct ReadLine {
   std::int32_t number = 0;
   std::string text;
-  std::int64_t fullLength = 0;  // GETEVERYLINE only
+  std::int64_t fullLength = 0;  // readEveryLine only
   bool overflow = false;
   bool restIsNul = true;
   friend bool operator==(const ReadLine&, const ReadLine&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const ReadLine& line);
 
-// Every line one reader gives for `object` read in blocks of `blockSize`.
-// GETLINE gives only the lines that can be records, with their own numbers.
+// Every line one reading of the line reader gives for `object` read in
+// blocks of `blockSize`: GETLINE gives only the lines that can be records,
+// with their own numbers; readEveryLine every line.
 enum class Reader { GetLine, GetEveryLine };
 std::vector<ReadLine> readAll(Reader reader, const std::string& object, std::size_t blockSize);
 
-// What each reader must give by the reference: every line for GETEVERYLINE;
+// What each reading must give by the reference: every line for readEveryLine;
 // for GETLINE the lines whose column 1 is 'P', each call's overflow
 // covering the lines it passed over.
 std::vector<ReadLine> expectedLines(Reader reader, std::string_view object);

@@ -18,14 +18,14 @@
 #include "lsp/message_reader.h"
 #include "platform/fake_platform.h"
 #include "record_builders.h"
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 
 namespace halvorn::testing {
 namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::size_t LIMIT = checker::ListCap::LIMIT;
+constexpr std::size_t limit = checker::ListCap::limit;
 const std::string URI = "file:///a.obj";
 const std::string ON_THE_DOCUMENT = R"({"textDocument":{"uri":"file:///a.obj"})";
 
@@ -77,7 +77,7 @@ class CountedServer {
     lsp::MessageReader reader(client);
     std::string body;
     const int before = checker_.checks;
-    while (reader.next(body) == lsp::Frame::MESSAGE) server_.receive(body);
+    while (reader.next(body) == lsp::Frame::message) server_.receive(body);
     return checker_.checks - before;
   }
   Session written() const { return readSession(0, output_.standardOutput); }
@@ -189,9 +189,9 @@ TEST(LanguageServerKeptCheck, EveryRecordsHoverAsTheCheckersReportsSayIt) {
     ASSERT_TRUE(hover.is_object());
     const std::string value = hover["contents"]["value"];
     std::string summary = said->second;
-    const std::string AFTERSTOP = " (after the loader stops)";
-    const bool afterStop = summary.ends_with(AFTERSTOP);
-    if (afterStop) summary.resize(summary.size() - AFTERSTOP.size());
+    const std::string afterStopNote = " (after the loader stops)";
+    const bool afterStop = summary.ends_with(afterStopNote);
+    if (afterStop) summary.resize(summary.size() - afterStopNote.size());
     EXPECT_EQ(value.substr(0, value.find('\n')), summary);
     EXPECT_EQ(value.ends_with("\nafter the loader stops: read as if the refused line had been right"), afterStop);
     const Json* record = nullptr;
@@ -214,12 +214,12 @@ TEST(LanguageServerKeptCheck, EveryRecordsHoverAsTheCheckersReportsSayIt) {
 TEST(LanguageServerKeptCheck, EveryListStopsAtTheCap) {
   // More procedure entries than the cap, and more wrong checksums.
   std::string entries;
-  for (std::size_t i = 0; i < LIMIT + 5; ++i) entries += procedureRecord(static_cast<int>(i % 100), "SUB     ") + "\n";
+  for (std::size_t i = 0; i < limit + 5; ++i) entries += procedureRecord(static_cast<int>(i % 100), "SUB     ") + "\n";
   entries += "P9\n";
   std::string wrong;
-  for (std::size_t i = 0; i < LIMIT + 5; ++i) wrong += "P104A9008DC6\n";
+  for (std::size_t i = 0; i < limit + 5; ++i) wrong += "P104A9008DC6\n";
   wrong += "P9\n";
-  constexpr int lines = static_cast<int>(LIMIT) + 6;
+  constexpr int lines = static_cast<int>(limit) + 6;
   const std::string onWrong = R"({"textDocument":{"uri":"file:///wrong.obj"})";
   const auto actions = [&onWrong](int id, std::string_view only) {
     return request(std::to_string(id), "textDocument/codeAction",
@@ -230,24 +230,24 @@ TEST(LanguageServerKeptCheck, EveryListStopsAtTheCap) {
                                      opened(Json(wrong).dump(), "file:///wrong.obj") + actions(2, R"(["quickfix"])") +
                                      actions(3, R"(["quickfix","source.fixAll"])") + shutDown());
   const Json listed = resultOf(session, 1);
-  ASSERT_EQ(listed.size(), LIMIT + 1);
-  EXPECT_EQ(listed[LIMIT - 1]["name"], "SUB");
+  ASSERT_EQ(listed.size(), limit + 1);
+  EXPECT_EQ(listed[limit - 1]["name"], "SUB");
   // The last counts the rest, from the first left out: five entries and the end.
-  EXPECT_EQ(listed[LIMIT]["name"], "6 more symbols not listed");
-  EXPECT_EQ(listed[LIMIT]["range"]["start"]["line"], LIMIT);
+  EXPECT_EQ(listed[limit]["name"], "6 more symbols not listed");
+  EXPECT_EQ(listed[limit]["range"]["start"]["line"], limit);
 
   const std::vector<Json> published = withMethod(session, "textDocument/publishDiagnostics");
   ASSERT_EQ(published.size(), 2u);
   const Json& diagnostics = published[1]["params"]["diagnostics"];
-  ASSERT_EQ(diagnostics.size(), LIMIT + 1);
-  EXPECT_EQ(diagnostics[LIMIT]["code"], "more-diagnostics");
+  ASSERT_EQ(diagnostics.size(), limit + 1);
+  EXPECT_EQ(diagnostics[limit]["code"], "more-diagnostics");
 
-  EXPECT_EQ(resultOf(session, 2).size(), LIMIT);
+  EXPECT_EQ(resultOf(session, 2).size(), limit);
   const Json both = resultOf(session, 3);
-  ASSERT_EQ(both.size(), LIMIT + 1);
+  ASSERT_EQ(both.size(), limit + 1);
   // Past the cap the one edit of the whole text still mends every record.
-  const Json& fixAll = both[LIMIT];
-  EXPECT_EQ(fixAll["title"], "Fix every checksum of the document (" + std::to_string(LIMIT + 5) + " records)");
+  const Json& fixAll = both[limit];
+  EXPECT_EQ(fixAll["title"], "Fix every checksum of the document (" + std::to_string(limit + 5) + " records)");
   ASSERT_EQ(fixAll["edit"]["changes"]["file:///wrong.obj"].size(), 1u);
   const std::string mended = fixAll["edit"]["changes"]["file:///wrong.obj"][0]["newText"];
   EXPECT_EQ(mended.size(), wrong.size());

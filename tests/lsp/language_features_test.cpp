@@ -20,7 +20,7 @@ const std::string URI = "file:///a.obj";
 // after the stop on line 5.
 const std::string GOOD = codeRecord({1, 2});
 const std::string WRONG = GOOD.substr(0, 8) + (GOOD.substr(8) == "00" ? "01" : "00");
-const std::string BAD =
+const std::string bad =
     "; a comment\r\n" + procedureRecord(0, "MAINPROG") + "\r\nP104A9008DC6\r\n" + GOOD + "\r\n" + WRONG + "\r\nP9\r\n";
 
 // The params of a request on the document, to be closed by the caller.
@@ -104,7 +104,7 @@ TEST(LanguageServerFeatures, Advertised) {
 }
 
 TEST(LanguageServerHover, WhatTheRecordsReportSaysWithItsChecksums) {
-  const Session session = runSession(initialized() + opened(Json(BAD).dump()) + hoverAt("1", 2) + hoverAt("2", 1) +
+  const Session session = runSession(initialized() + opened(Json(bad).dump()) + hoverAt("1", 2) + hoverAt("2", 1) +
                                      hoverAt("3", 0) + hoverAt("4", 3) + hoverAt("5", 4) + hoverAt("6", 40) + shutDown());
   EXPECT_EQ(resultOf(session, 1), Json::parse(R"({"contents":{"kind":"plaintext",
       "value":"P1 3 bytes A9 00 8D at $2FA3..$2FA5\nchecksum $C6, but the fields give $C5"},
@@ -134,7 +134,7 @@ TEST(LanguageServerHover, AtTheConfiguredLoadAddress) {
 }
 
 TEST(LanguageServerCodeActions, QuickFixAndFixAllMendTheDocument) {
-  const Session session = runSession(initialized() + opened(Json(BAD).dump()) + actionsFor("1", 2, 2) +
+  const Session session = runSession(initialized() + opened(Json(bad).dump()) + actionsFor("1", 2, 2) +
                                      actionsFor("2", 0, 1) + shutDown());
   const Json actions = resultOf(session, 1);
   ASSERT_EQ(actions.size(), 2u);
@@ -148,17 +148,17 @@ TEST(LanguageServerCodeActions, QuickFixAndFixAllMendTheDocument) {
   EXPECT_EQ(actions[1]["kind"], "source.fixAll");
   // One edit of the whole text, however many records it mends.
   ASSERT_EQ(actions[1]["edit"]["changes"][URI].size(), 1u);
-  EXPECT_EQ(actions[1]["edit"]["changes"][URI][0]["range"], wholeRange(BAD));
+  EXPECT_EQ(actions[1]["edit"]["changes"][URI][0]["range"], wholeRange(bad));
   // Lines without a wrong checksum still get the fix of the whole document.
   const Json elsewhere = resultOf(session, 2);
   ASSERT_EQ(elsewhere.size(), 1u);
   EXPECT_EQ(elsewhere[0]["kind"], "source.fixAll");
 
   // The quick fix mends line 3; the fix of every checksum, the document.
-  const std::string once = applied(BAD, edits);
-  const std::string all = applied(BAD, actions[1]["edit"]["changes"][URI]);
+  const std::string once = applied(bad, edits);
+  const std::string all = applied(bad, actions[1]["edit"]["changes"][URI]);
   EXPECT_NE(once.find("P104A9008DC5\r\n"), std::string::npos);
-  const Session mended = runSession(initialized() + opened(Json(BAD).dump()) + changedTo(once, 2) + changedTo(all, 3) +
+  const Session mended = runSession(initialized() + opened(Json(bad).dump()) + changedTo(once, 2) + changedTo(all, 3) +
                                     actionsFor("3", 0, 6) + shutDown());
   const std::vector<Json> published = withMethod(mended, "textDocument/publishDiagnostics");
   ASSERT_EQ(published.size(), 3u);
@@ -181,7 +181,7 @@ TEST(LanguageServerCodeActions, OnlyTheKindsAsked) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.only);
-    const Session session = runSession(initialized() + opened(Json(BAD).dump()) + actionsFor("1", 2, 2, row.only));
+    const Session session = runSession(initialized() + opened(Json(bad).dump()) + actionsFor("1", 2, 2, row.only));
     std::vector<std::string> kinds;
     for (const Json& action : resultOf(session, 1)) kinds.push_back(action["kind"]);
     EXPECT_EQ(kinds, row.kinds);
@@ -303,7 +303,7 @@ TEST(LanguageServerSymbols, TheProcedureEntriesAndTheEndRecord) {
 TEST(LanguageServerFeatures, RequestsOfTheWrongShapeOrOnNoOpenDocument) {
   const std::string other = R"({"textDocument":{"uri":"file:///other.obj"})";
   const Session session = runSession(
-      initialized() + opened(Json(BAD).dump()) + request("1", "textDocument/hover", textDocument() + "}") +
+      initialized() + opened(Json(bad).dump()) + request("1", "textDocument/hover", textDocument() + "}") +
       request("2", "textDocument/hover", R"({"position":{"line":0,"character":0}})") +
       request("3", "textDocument/codeAction", textDocument() + R"(,"range":{"start":{"line":3},"end":{"line":1}}})") +
       request("4", "textDocument/documentSymbol", "[]") +

@@ -204,7 +204,7 @@ TEST(LanguageServerDocuments, EveryMessageValidUtf8WhateverTheBytes) {
   const std::string text = "P400\xC3\xA9\xC3\xA9\xC3\xA9\xC3";
   lines.index(text);
   std::string out;
-  lsp::makePublishDiagnostics(out, "file:///n\xC3\xA9.obj", 1, {&diagnostic, 1}, lines, lsp::PositionEncoding::UTF16);
+  lsp::makePublishDiagnostics(out, "file:///n\xC3\xA9.obj", 1, {&diagnostic, 1}, lines, lsp::PositionEncoding::utf16);
   Json parsed;
   ASSERT_NO_THROW(parsed = Json::parse(out));
   EXPECT_EQ(parsed["params"]["uri"], "file:///n\xC3\xA9.obj");  // valid UTF-8 stays as it is

@@ -20,7 +20,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int ROUNDS = 2;
-constexpr std::size_t LIMIT = checker::ListCap::LIMIT;
+constexpr std::size_t limit = checker::ListCap::limit;
 
 class LanguageServerHeldInput : public ScratchDirectoryTest {};
 
@@ -65,7 +65,7 @@ TEST_F(LanguageServerHeldInput, RequestsOnALargeDocumentThenTheEndHeard) {
       SCOPED_TRACE(round);
       const std::vector<Json> answers = answersTo(session, round);
       ASSERT_EQ(answers.size(), 1u);
-      EXPECT_EQ(answers[0]["result"].size(), LIMIT + 1);
+      EXPECT_EQ(answers[0]["result"].size(), limit + 1);
     }
     const std::vector<Json> fixAll = answersTo(session, "fix");
     ASSERT_EQ(fixAll.size(), 1u);

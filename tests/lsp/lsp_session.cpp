@@ -52,7 +52,7 @@ Session readSession(int status, const std::string& output) {
   lsp::MessageReader reader(written);
   std::string body;
   lsp::Frame frame;
-  while ((frame = reader.next(body)) == lsp::Frame::MESSAGE) {
+  while ((frame = reader.next(body)) == lsp::Frame::message) {
     // Throws on anything but valid UTF-8 JSON.
     try {
       session.messages.push_back(nlohmann::json::parse(body));
@@ -60,7 +60,7 @@ Session readSession(int status, const std::string& output) {
       ADD_FAILURE() << "not JSON (" << error.what() << "): " << body;
     }
   }
-  if (frame != lsp::Frame::END) session.unframed = output;
+  if (frame != lsp::Frame::end) session.unframed = output;
   return session;
 }
 

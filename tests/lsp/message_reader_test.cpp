@@ -28,7 +28,7 @@ std::vector<std::string> framesOf(const std::string& input, std::size_t blockSiz
     static const char* const NAMES[] = {"MESSAGE", "END", "NOLENGTH", "BADLENGTH",
                                         "TOOLONG", "BADHEADER", "CUTSHORT", "READFAILED"};
     found.emplace_back(NAMES[static_cast<int>(frame)]);
-    if (frame == Frame::MESSAGE) found.back() += ":" + body;
+    if (frame == Frame::message) found.back() += ":" + body;
     if (endsInput(frame)) break;
   }
   return found;
@@ -62,7 +62,7 @@ TEST(MessageReader, FramesInEveryBlockSize) {
        {"BADLENGTH", "MESSAGE:5", "END"}},
       {"a header line without a colon: back in step at its own length",
        "garbage\r\nContent-Length: 2\r\n\r\n{}", {"BADHEADER", "MESSAGE:{}", "END"}},
-      {"a header line past the bound", "X: " + std::string(MAXHEADERLINE, 'a') + "\r\nContent-Length: 1\r\n\r\n9",
+      {"a header line past the bound", "X: " + std::string(maxHeaderLine, 'a') + "\r\nContent-Length: 1\r\n\r\n9",
        {"BADHEADER", "MESSAGE:9", "END"}},
       {"the bound itself is taken; its body is cut short", "Content-Length: 67108864\r\n\r\nabc",
        {"CUTSHORT"}},
@@ -82,8 +82,8 @@ TEST(MessageReader, FramesInEveryBlockSize) {
 }
 
 TEST(MessageReader, BodyPastTheBoundSkippedWholeThenNextMessage) {
-  std::string input = "Content-Length: " + std::to_string(MAXBODY + 1) + "\r\n\r\n";
-  input.append(MAXBODY + 1, 'x');
+  std::string input = "Content-Length: " + std::to_string(maxBody + 1) + "\r\n\r\n";
+  input.append(maxBody + 1, 'x');
   input += "Content-Length: 2\r\n\r\n{}";
   EXPECT_EQ(framesOf(input, std::size_t{1} << 16), (std::vector<std::string>{"TOOLONG", "MESSAGE:{}", "END"}));
 }
@@ -97,8 +97,8 @@ TEST(MessageReader, FailedReadEndsTheInput) {
     platform.failures.push_back({testing::Call::ReadStandardInput, occurrence, 6});
     MessageReader reader(platform);
     std::string body;
-    EXPECT_EQ(reader.next(body), Frame::READFAILED);
-    EXPECT_EQ(reader.next(body), Frame::READFAILED);
+    EXPECT_EQ(reader.next(body), Frame::readFailed);
+    EXPECT_EQ(reader.next(body), Frame::readFailed);
   }
 }
 

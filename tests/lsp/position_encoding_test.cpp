@@ -38,10 +38,10 @@ TEST(PositionEncoding, UnitsBeforeAByte) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_EQ(unitsBefore(row.line, row.byte, PositionEncoding::UTF16, false), row.utf16Down);
-    EXPECT_EQ(unitsBefore(row.line, row.byte, PositionEncoding::UTF16, true), row.utf16Up);
-    EXPECT_EQ(unitsBefore(row.line, row.byte, PositionEncoding::UTF8, false), row.utf8Down);
-    EXPECT_EQ(unitsBefore(row.line, row.byte, PositionEncoding::UTF8, true), row.utf8Up);
+    EXPECT_EQ(unitsBefore(row.line, row.byte, PositionEncoding::utf16, false), row.utf16Down);
+    EXPECT_EQ(unitsBefore(row.line, row.byte, PositionEncoding::utf16, true), row.utf16Up);
+    EXPECT_EQ(unitsBefore(row.line, row.byte, PositionEncoding::utf8, false), row.utf8Down);
+    EXPECT_EQ(unitsBefore(row.line, row.byte, PositionEncoding::utf8, true), row.utf8Up);
   }
 }
 

@@ -7,9 +7,9 @@ namespace halvorn::testing {
 
 namespace {
 
-constexpr SystemCode ACCESSDENIED = 5;
-constexpr SystemCode FILENOTFOUND = 2;
-constexpr SystemCode INVALIDHANDLE = 6;
+constexpr SystemCode accessDenied = 5;
+constexpr SystemCode fileNotFound = 2;
+constexpr SystemCode invalidHandle = 6;
 
 // True when `name` matches `pattern`: "*" any run of bytes, "?" any one.
 bool matches(std::string_view name, std::string_view pattern) {
@@ -138,11 +138,11 @@ bool FakePlatform::fileExists(const std::string& name) { return files.count(reac
 OpenResult FakePlatform::openForReading(const std::string& name) {
   if (auto failure = due(Call::OpenForReading, name)) return {-1, failure->code};
   const std::string file = reached(name);
-  if (files.count(file) == 0) return {-1, FILENOTFOUND};
+  if (files.count(file) == 0) return {-1, fileNotFound};
   const bool writing = std::any_of(open_.begin(), open_.end(), [&](const OpenFile& entry) {
     return entry.open && !entry.reading && entry.name == file;
   });
-  if (writing) return {-1, ACCESSDENIED};
+  if (writing) return {-1, accessDenied};
   open_.push_back({file, true});
   return {static_cast<FileHandle>(open_.size() - 1), 0};
 }
@@ -156,7 +156,7 @@ SystemCode FakePlatform::writingRefusal(std::span<const std::string> names) {
     const bool reading = std::any_of(open_.begin(), open_.end(), [&](const OpenFile& entry) {
       return entry.open && entry.reading && entry.name == file;
     });
-    if (reading || std::find(before.begin(), before.end(), file) != before.end()) return ACCESSDENIED;
+    if (reading || std::find(before.begin(), before.end(), file) != before.end()) return accessDenied;
     before.push_back(file);
   }
   return 0;
@@ -165,7 +165,7 @@ SystemCode FakePlatform::writingRefusal(std::span<const std::string> names) {
 OpenResult FakePlatform::createForWriting(const std::string& name) {
   if (auto failure = due(Call::CreateForWriting, name)) return {-1, failure->code};
   const std::string file = reached(name);
-  if (directories.count(file) != 0 || isOpen(file)) return {-1, ACCESSDENIED};
+  if (directories.count(file) != 0 || isOpen(file)) return {-1, accessDenied};
   files[file].clear();
   open_.push_back({file, false});
   return {static_cast<FileHandle>(open_.size() - 1), 0};
@@ -174,7 +174,7 @@ OpenResult FakePlatform::createForWriting(const std::string& name) {
 IoResult FakePlatform::read(FileHandle file, char* buffer, std::size_t size) {
   OpenFile* entry = find(file);
   if (auto failure = due(Call::Read, entry ? entry->name : "")) return moved({0, failure->code});
-  if (entry == nullptr || !entry->reading) return moved({0, INVALIDHANDLE});
+  if (entry == nullptr || !entry->reading) return moved({0, invalidHandle});
   const std::string& bytes = files[entry->name];
   const std::size_t count = std::min({size, readBlockSize, bytes.size() - entry->position});
   std::memcpy(buffer, bytes.data() + entry->position, count);
@@ -189,7 +189,7 @@ IoResult FakePlatform::write(FileHandle file, std::string_view bytes) {
     if (entry != nullptr) files[entry->name].append(bytes.substr(0, count));
     return moved({count, failure->code});
   }
-  if (entry == nullptr || entry->reading) return moved({0, INVALIDHANDLE});
+  if (entry == nullptr || entry->reading) return moved({0, invalidHandle});
   files[entry->name].append(bytes);
   return moved({bytes.size(), 0});
 }
@@ -197,7 +197,7 @@ IoResult FakePlatform::write(FileHandle file, std::string_view bytes) {
 SystemCode FakePlatform::close(FileHandle file) {
   OpenFile* entry = find(file);
   if (auto failure = due(Call::Close, entry ? entry->name : "")) return failure->code;
-  if (entry == nullptr) return INVALIDHANDLE;
+  if (entry == nullptr) return invalidHandle;
   entry->open = false;
   return 0;
 }

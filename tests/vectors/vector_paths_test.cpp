@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "state/loader_state.h"
+#include "format/loader_limits.h"
 #include "vectors/line_end_scan.h"
 #include "vectors/vector_path_checks.h"
 #include "vectors/vector_paths.h"
@@ -76,7 +76,7 @@ TEST(VectorPaths, EveryPassOverManyLinesKeepsItsRules) {
       for (const char* line = base + 1; line < end; ++line) {
         const char before = line[-1];
         const bool starts = before == '\n' || (before == '\r' && *line != '\n');
-        if (!starts || *line == 'P' || *line == CTRLZ) continue;
+        if (!starts || *line == 'P' || *line == ctrlZ) continue;
         const std::string fault = testing::passManyLinesFault(path, base, line, end);
         ASSERT_EQ(fault, "") << path.name << ", file " << file << ", from offset " << line - base;
       }
@@ -90,16 +90,37 @@ TEST(VectorPaths, EveryLineCopyKeepsItsRules) {
   std::mt19937 random(3);
   const std::string endings[] = {"\r\n", "\n", "\r", "\rP", "\x1a", "\r\x1a"};
   for (const VectorPath& path : runningVectorPaths()) {
-    for (std::size_t length = 0; length <= LINEWINDOW + 2; ++length) {
+    for (std::size_t length = 0; length <= lineWindow + 2; ++length) {
       for (const std::string& ending : endings) {
         std::string line = "P1";
         while (line.size() < length) line += "0123456789ABCDEF\t\x1f\x80 "[random() % 20];
         line.resize(length);
         std::string bytes = line + ending;
-        while (bytes.size() < LINEWINDOW) bytes += "P;\r\n x"[random() % 6];
+        while (bytes.size() < lineWindow) bytes += "P;\r\n x"[random() % 6];
         SCOPED_TRACE(::testing::Message() << path.name << ", a line of " << length << " ended by "
                                           << static_cast<int>(ending[0]));
         EXPECT_EQ(testing::copyLineFault(path, bytes.data()), "");
+      }
+    }
+  }
+}
+
+// The line end marks of 64 bytes at every alignment, with every character
+// a mark can be taken for nearby, and short lines of every length copied.
+TEST(VectorPaths, LineEndMarksAndShortLineCopiesKeepTheirRules) {
+  std::mt19937 random(5);
+  const std::string alphabet("\r\n\x1a\x19\x1b\t\0\x0c\x0d\x8d\x9a\xff P1;", 16);
+  std::string bytes(4096, ' ');
+  for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+  for (const VectorPath& path : runningVectorPaths()) {
+    for (std::size_t at = 0; at + lineEndMarkBytes <= bytes.size(); at += 7) {
+      SCOPED_TRACE(::testing::Message() << path.name << ", marks at " << at);
+      EXPECT_EQ(testing::lineEndMarksFault(path, bytes.data() + at), "");
+    }
+    for (std::int32_t length = 0; length < shortLineColumns; ++length) {
+      for (std::size_t at = 0; at < 64; ++at) {
+        SCOPED_TRACE(::testing::Message() << path.name << ", a short line of " << length << " at " << at);
+        EXPECT_EQ(testing::copyShortLineFault(path, bytes.data() + at, length), "");
       }
     }
   }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "state/hex_digit.h"
+#include "format/hex_digit.h"
 
 namespace halvorn {
 
@@ -21,11 +21,11 @@ constexpr std::uint16_t hexPairKey(char high, char low) {
 // digits need setting when the table is built at compile time. A code record
 // decodes one pair per byte of the image: a single load and lookup replaces
 // two digit lookups and their checks.
-inline constexpr std::array<std::uint16_t, 65536> HEXPAIRVALUES = [] {
-  constexpr char DIGITS[] = "0123456789ABCDEFabcdef";
+inline constexpr std::array<std::uint16_t, 65536> hexPairValues = [] {
+  constexpr char digits[] = "0123456789ABCDEFabcdef";
   std::array<std::uint16_t, 65536> values{};
-  for (const char high : std::string_view(DIGITS)) {
-    for (const char low : std::string_view(DIGITS)) {
+  for (const char high : std::string_view(digits)) {
+    for (const char low : std::string_view(digits)) {
       const int value = 16 * hexDigitValue(high) + hexDigitValue(low);
       values[hexPairKey(high, low)] = static_cast<std::uint16_t>(value + 1);
     }
@@ -37,7 +37,7 @@ inline constexpr std::array<std::uint16_t, 65536> HEXPAIRVALUES = [] {
 inline int hexPairValue(const char* field) {
   std::uint16_t key;
   std::memcpy(&key, field, sizeof key);
-  return HEXPAIRVALUES[key] - 1;
+  return hexPairValues[key] - 1;
 }
 
 }  // namespace halvorn

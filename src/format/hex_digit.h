@@ -7,7 +7,7 @@
 namespace halvorn {
 
 // Digit value of every character code, -1 where the code is no digit.
-inline constexpr std::array<signed char, 256> HEXDIGITVALUES = [] {
+inline constexpr std::array<signed char, 256> hexDigitValues = [] {
   std::array<signed char, 256> values{};
   for (std::size_t code = 0; code < values.size(); ++code) {
     int value = -1;
@@ -20,6 +20,6 @@ inline constexpr std::array<signed char, 256> HEXDIGITVALUES = [] {
 }();
 
 // 0..15 for "0".."9", "A".."F" and "a".."f"; -1 for every other character.
-constexpr int hexDigitValue(char c) { return HEXDIGITVALUES[static_cast<unsigned char>(c)]; }
+constexpr int hexDigitValue(char c) { return hexDigitValues[static_cast<unsigned char>(c)]; }
 
 }  // namespace halvorn
