@@ -17,6 +17,7 @@
   let module = null;       // the WebAssembly module, once it is ready
   let chosen = null;       // {name, bytes} of the file the page shows
   let downloads = [];      // the object URLs of the files offered
+  let checks = 0;          // the checks shown, for whoever waits for the next
 
   // ---- calls into the module ------------------------------------------
 
@@ -39,10 +40,10 @@
     return withBytes(terminated, use);
   }
 
-  // The `size` bytes at `at`, copied out of the module's memory (which a
-  // later call may move).
+  // The `size` bytes at `at` in the module's memory: a view, good until the
+  // next call (which may move the memory, or change the bytes).
   function bytesAt(at, size) {
-    return module.HEAPU8.slice(at, at + size);
+    return module.HEAPU8.subarray(at, at + size);
   }
 
   function takenAddress(text) {
@@ -53,7 +54,7 @@
   }
 
   // One check of `file` at the address of `addressText`: the summary, and
-  // the image and table files.
+  // views of the image and table files.
   function check(file, addressText) {
     withBytes(file.bytes, (bytes) =>
       withText(file.name, (name) => withText(addressText, (address) =>
@@ -171,7 +172,15 @@
       cell(row, d.line);
       cell(row, d.column === null ? "" : d.column === d.end_column ? d.column : d.column + "\u2013" + d.end_column);
       cell(row, d.severity, "severity");
-      cell(row, (d.after_stop ? "(after the stop) " : "") + d.message, "text");
+      const text = row.insertCell();
+      if (d.after_stop) {
+        const mark = text.appendChild(document.createElement("span"));
+        mark.className = "after-stop";
+        mark.textContent = "after the stop: ";
+      }
+      const message = text.appendChild(document.createElement("span"));
+      message.className = "message";
+      message.textContent = d.message;
       cell(row, d.code, "code");
     }
     report.appendChild(table);
@@ -189,6 +198,7 @@
     showReport(summary);
     $("outcome").hidden = false;
     $("report-section").hidden = false;
+    document.body.dataset.checks = ++checks;
   }
 
   async function choose(file) {

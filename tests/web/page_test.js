@@ -1,0 +1,400 @@
+// The page of web/ in the system's Chromium, headless and offline: every
+// shipped example checked on the page as halvornobjcheck checks it, the two
+// files the page offers downloaded and held to the loader's own, byte for
+// byte, at the example's load address and at a few more; bad input, the
+// size bound, and a screenshot. The page may load nothing from outside its
+// folder: every request is watched, and one from elsewhere fails the test.
+//
+//   node page_test.js PAGE_DIR BUILD_DIR SCREENSHOT
+//
+// PAGE_DIR is the built page (build-web/page), BUILD_DIR the native build
+// whose halvornobjcheck and halvornbinloader the page is held to.
+"use strict";
+
+const assert = require("node:assert/strict");
+const {spawnSync} = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const {pathToFileURL} = require("node:url");
+const puppeteer = require("puppeteer-core");
+
+const [pageDir, buildDir, screenshotPath] = process.argv.slice(2).map((p) => path.resolve(p));
+const examplesDir = path.resolve(__dirname, "../../examples");
+const pageUrl = pathToFileURL(path.join(pageDir, "index.html")).href;
+const pageFolderUrl = pathToFileURL(pageDir).href + "/";
+const checker = path.join(buildDir, "halvornobjcheck");
+const loader = path.join(buildDir, "halvornbinloader");
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "halvorn-page-"));
+
+// Load addresses beyond each example's own: none, the lowest, one near the
+// top, each base of the syntax, text that is no address (the default), and
+// two outside the store, which the loader refuses before it reads the file.
+const moreAddresses = ["", "0", "$FF00", "0x100", "%1010", "&777", "  +12195", "junk", "-1", "$10000"];
+
+// Every request the pages make outside the page's folder, and every error.
+const strayRequests = [];
+const pageErrors = [];
+
+// ---- the browser and its pages ------------------------------------------------
+
+async function launch() {
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync",
+                `--user-data-dir=${fs.mkdtempSync(path.join(scratch, "profile-"))}`];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({executablePath: "/usr/bin/chromium", args, ignoreDefaultArgs: true, pipe: true});
+}
+
+// `page` offline, every request outside `allowed` aborted and kept.
+async function guard(page, allowed = pageFolderUrl) {
+  await page.setOfflineMode(true);
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    if (request.url().startsWith(allowed)) return request.continue();
+    strayRequests.push(request.url());
+    return request.abort();
+  });
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") pageErrors.push(message.text());
+  });
+}
+
+// A fresh page, its check ready, downloading into a folder of its own.
+async function openPage(browser) {
+  const page = await browser.newPage();
+  await guard(page);
+  const session = await page.createCDPSession();
+  const downloadDir = fs.mkdtempSync(path.join(scratch, "downloads-"));
+  // Each download saved under its id, so that two of one name stay apart.
+  await session.send("Browser.setDownloadBehavior", {behavior: "allowAndName", downloadPath: downloadDir,
+                                                      eventsEnabled: true});
+  page.downloads = {session, downloadDir};
+  await page.goto(pageUrl);
+  await page.waitForSelector("body[data-ready]");
+  return page;
+}
+
+async function checksShown(page) {
+  return page.evaluate(() => Number(document.body.dataset.checks || 0));
+}
+
+// Opens `file` through the page's file input, and waits for its check.
+async function chooseFile(page, file) {
+  const before = await checksShown(page);
+  const input = await page.$("#file");
+  await input.uploadFile(file);
+  await page.waitForFunction((n) => Number(document.body.dataset.checks || 0) > n, {}, before);
+}
+
+// Types `text` into the address field, as a user does: the page checks again at once.
+async function setAddress(page, text) {
+  await page.$eval("#address", (field, value) => {
+    field.value = value;
+    field.dispatchEvent(new Event("input"));
+  }, text);
+}
+
+// What the page shows: the address taken, the verdict, what the loader
+// prints, the files offered and the diagnostics of the report.
+async function shown(page) {
+  return page.evaluate(() => {
+    const text = (id) => document.getElementById(id).textContent;
+    const numberOrNull = (value) => (value === "" ? null : Number(value));
+    return {
+      addressTaken: text("address-taken"),
+      verdict: text("verdict"),
+      loaderOutput: text("loader-output").split("\n"),
+      offered: document.getElementById("downloads").hidden
+        ? null
+        : ["image-download", "table-download"].map((id) => document.getElementById(id).download),
+      diagnostics: [...document.querySelectorAll("#diagnostics tbody tr")].map((row) => ({
+        line: Number(row.dataset.line),
+        column: numberOrNull(row.dataset.column),
+        end_column: numberOrNull(row.dataset.endColumn),
+        severity: row.dataset.severity,
+        code: row.dataset.code,
+        message: row.querySelector(".message").textContent,
+        after_stop: row.dataset.afterStop === "true",
+      })),
+    };
+  });
+}
+
+// Clicks the link `id` and gives the name and bytes of the file downloaded.
+async function download(page, id) {
+  const {session, downloadDir} = page.downloads;
+  let name = null;
+  const done = new Promise((resolve, reject) => {
+    const begin = (event) => { name = event.suggestedFilename; };
+    const progress = (event) => {
+      if (event.state === "inProgress") return;
+      session.off("Browser.downloadWillBegin", begin);
+      session.off("Browser.downloadProgress", progress);
+      if (event.state === "completed") resolve(event.guid);
+      else reject(new Error(`download of #${id}: ${event.state}`));
+    };
+    session.on("Browser.downloadWillBegin", begin);
+    session.on("Browser.downloadProgress", progress);
+  });
+  await page.click("#" + id);
+  const guid = await done;
+  return {name, bytes: fs.readFileSync(path.join(downloadDir, guid))};
+}
+
+// ---- the programs the page is held to -------------------------------------------
+
+// The lines of the loader's console output `bytes`, as the page shows them:
+// their UTF-8 decoded as a browser decodes it.
+function consoleLines(bytes) {
+  return new TextDecoder().decode(bytes).replace(/\r\n$/, "").split("\r\n");
+}
+
+// The bytes that a file of hexadecimal pairs describes (examples/*.expected-bin).
+function bytesFromHex(file) {
+  const digits = fs.readFileSync(file, "latin1").replace(/\s+/g, "");
+  return Buffer.from(digits, "hex");
+}
+
+// halvornobjcheck --json's diagnostics of `file` at the address `address`
+// gives (its default where the text is no address).
+function checkerDiagnostics(file, address) {
+  const args = ["--json"];
+  if (address !== "") args.push("--load-address", address);
+  const run = spawnSync(checker, [...args, file], {encoding: "utf8", maxBuffer: 1 << 28});
+  if (run.status === 2 && address !== "") {
+    // An address that the checker refuses gives the loader's default.
+    return checkerDiagnostics(file, "");
+  }
+  assert.ok(run.status === 0 || run.status === 1, `${checker} ${args.join(" ")} ${file}: ${run.stderr}`);
+  return JSON.parse(run.stdout).diagnostics;
+}
+
+// The real loader run on a copy of `file` in a folder of its own, with the
+// address as its second argument (none where `address` is empty): what it
+// prints, line by line, and the files it writes.
+function loaderRun(file, address) {
+  const dir = fs.mkdtempSync(path.join(scratch, "loader-"));
+  const name = path.basename(file);
+  fs.copyFileSync(file, path.join(dir, name));
+  const run = spawnSync(loader, address === "" ? [name] : [name, address], {cwd: dir});
+  const base = name.replace(/\..*$/, "");
+  const read = (ending) => (fs.existsSync(path.join(dir, base + ending)) ? fs.readFileSync(path.join(dir, base + ending))
+                                                                         : null);
+  return {status: run.status, lines: consoleLines(run.stdout), image: read(".bin"), table: read(".proc"),
+          names: [base + ".bin", base + ".proc"]};
+}
+
+// The page, at the address in its field, against the real loader on `file`;
+// whether the loader wrote its files.
+async function holdToLoader(page, file, address, what) {
+  const run = loaderRun(file, address);
+  const onPage = await shown(page);
+  assert.deepEqual(onPage.loaderOutput, run.lines, `${what}: what the loader prints`);
+  if (run.image === null) {
+    assert.equal(run.table, null, `${what}: the loader wrote one file of two`);
+    assert.equal(onPage.offered, null, `${what}: the page offers files that the loader never writes`);
+    return false;
+  }
+  assert.deepEqual(onPage.offered, run.names, `${what}: the names of the files offered`);
+  const image = await download(page, "image-download");
+  const table = await download(page, "table-download");
+  assert.deepEqual([image.name, table.name], run.names, `${what}: the names of the files downloaded`);
+  assert.ok(image.bytes.equals(run.image), `${what}: the image file differs from the loader's`);
+  assert.ok(table.bytes.equals(run.table), `${what}: the table file differs from the loader's`);
+  return true;
+}
+
+// ---- the checks ------------------------------------------------------------------
+
+function exampleNames() {
+  return fs.readdirSync(examplesDir).filter((f) => f.endsWith(".obj")).map((f) => f.slice(0, -4)).sort();
+}
+
+function exampleAddress(name) {
+  const args = path.join(examplesDir, name + ".args");
+  return fs.existsSync(args) ? fs.readFileSync(args, "latin1").split(/\r?\n/)[0] : "";
+}
+
+// Every example at its own address: the checker's diagnostics, and the
+// expected files and console; then at each further address, the real
+// loader's console and files and the checker's diagnostics there.
+async function checkExamples(browser) {
+  for (const name of exampleNames()) {
+    const file = path.join(examplesDir, name + ".obj");
+    const page = await openPage(browser);
+    const address = exampleAddress(name);
+    await setAddress(page, address);
+    await chooseFile(page, file);
+    const seen = await shown(page);
+    assert.deepEqual(seen.diagnostics, checkerDiagnostics(file, address), `${name}: the diagnostics`);
+    const expectedLines = consoleLines(fs.readFileSync(path.join(examplesDir, name + ".expected-stdout")));
+    assert.deepEqual(seen.loaderOutput, expectedLines, `${name}: what the loader prints`);
+    const image = await download(page, "image-download");
+    const table = await download(page, "table-download");
+    assert.ok(image.bytes.equals(bytesFromHex(path.join(examplesDir, name + ".expected-bin"))), `${name}: image file`);
+    assert.ok(table.bytes.equals(bytesFromHex(path.join(examplesDir, name + ".expected-proc"))), `${name}: table file`);
+
+    for (const more of moreAddresses) {
+      const what = `${name} at "${more}"`;
+      await setAddress(page, more);
+      const reads = await holdToLoader(page, file, more, what);
+      // Outside the store the loader reads no line, and the page checks none.
+      assert.deepEqual((await shown(page)).diagnostics, reads ? checkerDiagnostics(file, more) : [],
+                       `${what}: the diagnostics`);
+    }
+    await page.close();
+  }
+}
+
+// The words for the address taken, for each kind of text.
+async function checkAddressWords(browser) {
+  const page = await openPage(browser);
+  const cases = [
+    ["", /no address given: the loader takes its default, \$2FA3/i],
+    ["$1000", /takes \$1000 \(4096\)/],
+    ["%11", /takes \$0003 \(3\)/],
+    ["&17", /takes \$000F \(15\)/],
+    ["0x2fa4", /takes \$2FA4 \(12196\)/],
+    ["1000 ", /no address in the loader's syntax.*default, \$2FA3/],
+    ["65535", /takes \$FFFF \(65535\)/],
+    ["65536", /65536, outside the store.*Load address out of range/],
+    ["-2", /-2, outside the store/],
+  ];
+  for (const [text, words] of cases) {
+    await setAddress(page, text);
+    assert.match((await shown(page)).addressTaken, words, `the address "${text}"`);
+  }
+  await page.close();
+}
+
+// A file dropped on the page is checked as one opened.
+async function checkDrop(browser) {
+  const page = await openPage(browser);
+  const bytes = [...fs.readFileSync(path.join(examplesDir, "prog.obj"))];
+  await page.evaluate((content) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(content)], "prog.obj"));
+    document.dispatchEvent(new DragEvent("drop", {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, bytes);
+  await page.waitForFunction(() => Number(document.body.dataset.checks || 0) > 0);
+  const seen = await shown(page);
+  assert.match(seen.verdict, /^prog\.obj loads at \$2FA3/);
+  await holdToLoader(page, path.join(examplesDir, "prog.obj"), "", "prog.obj dropped");
+  await page.close();
+}
+
+// Files at the page's size bound and one byte over it, bytes of every
+// value, markup in the lines and the name, and random files: each checked
+// as the checker and the loader check it, or refused in words.
+async function checkBadInput(browser) {
+  const page = await openPage(browser);
+  const limit = await page.evaluate(() => window.halvornPage.sizeLimit);
+  const atLimit = path.join(scratch, "at-limit.obj");
+  const line = "; a comment line of sixty-four bytes, to fill the file's size.\r\n";
+  fs.writeFileSync(atLimit, Buffer.concat([Buffer.from(line.repeat(Math.floor(limit / line.length))),
+                                           Buffer.alloc(limit % line.length, "x")]));
+  assert.equal(fs.statSync(atLimit).size, limit);
+  await chooseFile(page, atLimit);
+  assert.deepEqual((await shown(page)).diagnostics, checkerDiagnostics(atLimit, ""), "a file at the size bound");
+
+  const overLimit = path.join(scratch, "over-limit.obj");
+  fs.writeFileSync(overLimit, Buffer.alloc(limit + 1, "x"));
+  const before = await checksShown(page);
+  await (await page.$("#file")).uploadFile(overLimit);
+  await page.waitForSelector("#message:not([hidden])");
+  const message = await page.$eval("#message", (m) => m.textContent);
+  assert.match(message, /^over-limit\.obj holds [\d,]+ bytes: this page checks object files of at most/);
+  assert.equal(await checksShown(page), before, "a file over the size bound is checked");
+  await page.close();
+
+  // Markup and bytes of every value, in the lines and the name: shown as
+  // text, never run.
+  const hostileDir = fs.mkdtempSync(path.join(scratch, "hostile-"));
+  const hostile = path.join(hostileDir, "<img src=x onerror=\"window.injected=1\">&amp;.obj");
+  const every = Buffer.from(Array.from({length: 256}, (_, i) => i));
+  fs.writeFileSync(hostile, Buffer.concat([
+    Buffer.from("P1<script>window.injected=1</script>\r\n; \xC3\x28 \xE9 \xF0\x9F\x98\x80\r\nP400<b>NAME</b>2A\r\n", "latin1"),
+    every, Buffer.from("\r\nP104A9008DC5\r\nP9\r\n")]));
+  const hostilePage = await openPage(browser);
+  await chooseFile(hostilePage, hostile);
+  assert.deepEqual((await shown(hostilePage)).diagnostics, checkerDiagnostics(hostile, ""), "markup in the lines");
+  await holdToLoader(hostilePage, hostile, "", "markup in the name");
+  assert.equal(await hostilePage.evaluate(() => window.injected), undefined, "markup of the file ran");
+  await hostilePage.close();
+
+  // Random files, mostly of the record alphabet: the same diagnostics and
+  // files as the programs give.
+  let seed = 0x48616C76;
+  const random = () => {
+    seed ^= seed << 13; seed ^= seed >>> 17; seed ^= seed << 5;
+    return (seed >>> 0) / 0x100000000;
+  };
+  const alphabet = "P1249;0123456789ABCDEFabcdef \t\r\n\r\n\x1A";
+  const randomPage = await openPage(browser);
+  for (let i = 0; i < 8; ++i) {
+    const bytes = Buffer.alloc(Math.floor(random() * 4000));
+    for (let j = 0; j < bytes.length; ++j) {
+      bytes[j] = random() < 0.97 ? alphabet.charCodeAt(Math.floor(random() * alphabet.length)) : random() * 256;
+    }
+    const file = path.join(scratch, `random-${i}.obj`);
+    fs.writeFileSync(file, bytes);
+    await chooseFile(randomPage, file);
+    const what = `random file ${i} (seeded)`;
+    assert.deepEqual((await shown(randomPage)).diagnostics, checkerDiagnostics(file, ""), what);
+    await holdToLoader(randomPage, file, "", what);
+  }
+  await randomPage.close();
+}
+
+// The page on a file with faults, as a PNG image.
+async function checkScreenshot(browser) {
+  const page = await openPage(browser);
+  await page.setViewport({width: 1000, height: 800});
+  await setAddress(page, "$FFD5");
+  await chooseFile(page, path.join(examplesDir, "store-and-checksum.obj"));
+  await page.screenshot({path: screenshotPath, fullPage: true});
+  const png = fs.readFileSync(screenshotPath);
+  assert.ok(png.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A])),
+            `${screenshotPath} is no PNG image`);
+  assert.equal(png.toString("latin1", 12, 16), "IHDR");
+  assert.ok(png.readUInt32BE(16) > 0 && png.readUInt32BE(20) > 0, "an empty screenshot");
+  await page.close();
+}
+
+// The watch on requests bites: a page that fetches from elsewhere is seen.
+async function checkTheWatch(browser) {
+  const page = await browser.newPage();
+  await guard(page, "about:");
+  await page.goto("about:blank");
+  await page.evaluate(() => fetch("http://127.0.0.1:9/watched").catch(() => null));
+  assert.deepEqual(strayRequests.splice(0), ["http://127.0.0.1:9/watched"], "the watch on requests sees nothing");
+  pageErrors.splice(0);
+  await page.close();
+}
+
+async function main() {
+  const browser = await launch();
+  const version = await browser.version();
+  const checks = [checkExamples, checkAddressWords, checkDrop, checkBadInput, checkScreenshot];
+  try {
+    for (const check of checks) {
+      await check(browser);
+      assert.deepEqual(strayRequests, [], `${check.name}: requests outside the page's folder`);
+      assert.deepEqual(pageErrors, [], `${check.name}: errors on the page`);
+      console.log(`${check.name}: passed`);
+    }
+    await checkTheWatch(browser);
+  } finally {
+    await browser.close();
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+  console.log(`the page in ${version}: ${exampleNames().length} examples, every request local`);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
