@@ -359,7 +359,7 @@ class MapWriter {
   }
 
   // Opens a mark: a link to its line where the page shows it.
-  void open(std::string_view kind, std::int32_t line, std::string_view states = {}) {
+  void open(std::string_view kind, std::int32_t line, std::string_view states = {}, std::int32_t count = 0) {
     const bool linked = lineShown_(line);
     out_ += linked ? "<a href=\"#" : "<g";
     if (linked) {
@@ -371,9 +371,10 @@ class MapWriter {
     out_ += " class=\"mark ";
     out_ += kind;
     out_ += states;
-    out_ += "\" data-line=\"";
-    appendNumber(out_, line);
-    out_ += "\"><title>";
+    out_ += '"';
+    attribute(out_, "data-line", line);
+    if (count > 0) attribute(out_, "data-count", count);
+    out_ += "><title>";
     linked_ = linked;
   }
   void closeTitle() { out_ += "</title>"; }
@@ -469,7 +470,7 @@ class MapWriter {
   void fixup(const FixupMark& mark) {
     std::string states(stateClass(mark.state));
     if (mark.faulty) states += " faulty";
-    open("fixup", mark.line, states);
+    open("fixup", mark.line, states, mark.count);
     if (mark.count == 1) {
       appendLineWords(mark.line);
       out_ += "fix-up $";
