@@ -27,23 +27,23 @@ figcaption { color: #444; font-size: .9em; }
 svg.map { display: block; width: 100%; max-width: 1084px; height: auto; font: 9px monospace; }
 .map .store { fill: #eee; stroke: #ccc; stroke-width: .5; }
 .map .address { fill: #555; }
-.map .mark.code:not(.refused) rect { fill: #0072B2; }
-.map .mark.code.after-stop rect { fill: #fff; stroke: #0072B2; stroke-width: 1.2; stroke-dasharray: 3 2; }
-.map .mark.code.after-stop.faulty rect { stroke: #D55E00; }
+.map .code:not(.refused) rect { fill: #0072B2; }
+.map .code.after-stop rect { fill: #fff; stroke: #0072B2; stroke-width: 1.2; stroke-dasharray: 3 2; }
+.map .code.after-stop.faulty rect { stroke: #D55E00; }
 .map .stripe-ground { fill: #D55E00; }
 .map .stripe { fill: #fff; }
 .map .hatch-ground { fill: #f2f2f2; }
 .map .hatch { stroke: #666; stroke-width: .6; }
-.map .mark.fixup polygon { fill: #E69F00; stroke: #000; stroke-width: .6; }
-.map .mark.fixup.refused polygon, .map .mark.fixup.faulty polygon { fill: #D55E00; }
-.map .mark.entry polygon { fill: #009E73; stroke: #000; stroke-width: .6; }
-.map .mark.after-stop polygon, .map .mark.entry.refused polygon { fill: #fff; stroke-dasharray: 2 1; }
-.map .mark.load .pin { stroke: #000; stroke-width: 1.5; }
-.map .mark.image rect { fill: #000; }
-.map .mark.fault path { fill: none; stroke-linecap: round; }
-.map .mark.fault .halo { stroke: #fff; stroke-width: 5; }
-.map .mark.fault .stroke { stroke: #D55E00; stroke-width: 2.4; }
-.map .mark.fault.warning .stroke { stroke: #CC79A7; }
+.map .fixup polygon { fill: #E69F00; stroke: #000; stroke-width: .6; }
+.map .fixup.refused polygon, .map .fixup.faulty polygon { fill: #D55E00; }
+.map .entry polygon { fill: #009E73; stroke: #000; stroke-width: .6; }
+.map .after-stop polygon, .map .entry.refused polygon { fill: #fff; stroke-dasharray: 2 1; }
+.map .load .pin { stroke: #000; stroke-width: 1.5; }
+.map .image rect { fill: #000; }
+.map .fault path { fill: none; stroke-linecap: round; }
+.map .fault .halo { stroke: #fff; stroke-width: 5; }
+.map .fault .stroke { stroke: #D55E00; stroke-width: 2.4; }
+.map .fault.warning .stroke { stroke: #CC79A7; }
 .map .leader { stroke: #888; stroke-width: .5; }
 .map text { fill: #111; }
 .map text.inside { fill: #fff; }

@@ -140,18 +140,25 @@ void HtmlReport::begin(std::string_view file, std::int32_t loadAddress) {
   lines_.clear();
   lineBytes_.clear();
   currentLine_ = 0;
-  currentText_ = {};
+  currentText_.clear();
   lastLineKept_ = 0;
   linesRead_ = 0;
 }
 
 void HtmlReport::lineRead(std::int32_t line, std::string_view text) {
   currentLine_ = line;
-  currentText_ = text;
   linesRead_ = std::max(linesRead_, line);
   // The first lines of a file are all shown, as many as the list holds
-  // diagnostics; later ones only where a diagnostic stands.
-  if (static_cast<std::size_t>(line) <= ListCap::limit) keepCurrentLine();
+  // diagnostics; later ones only where a diagnostic stands. The reader's
+  // line buffer may have moved on when a diagnostic of the line comes: its
+  // bytes are kept.
+  if (static_cast<std::size_t>(line) <= ListCap::limit) {
+    lines_.push_back({line, lineBytes_.size(), text.size()});
+    lineBytes_ += text;
+    lastLineKept_ = line;
+  } else {
+    currentText_.assign(text);
+  }
 }
 
 void HtmlReport::keepCurrentLine() {

@@ -90,7 +90,7 @@ class HtmlReport final : public Report {
   std::vector<ShownLine> lines_;
   std::string lineBytes_;
   std::int32_t currentLine_ = 0;
-  std::string_view currentText_;
+  std::string currentText_;  // the line just read, past the first lines
   std::int32_t lastLineKept_ = 0;
   std::int32_t linesRead_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "checker/html_text.h"
@@ -25,6 +26,7 @@ constexpr std::int32_t laneHeight = 11;  // each lane of labels below the bar
 constexpr std::int32_t rowGap = 5;
 constexpr std::int32_t minimumWidth = 2;  // so that a one-byte record shows
 constexpr std::int32_t labelGap = 6;
+constexpr std::size_t codeLanes = 8;  // the most lanes that line numbers open in a row
 
 // The map's text is 9 units of monospace: 0.6 of that a character.
 std::int32_t textWidth(std::size_t characters) { return static_cast<std::int32_t>((characters * 11 + 1) / 2); }
@@ -59,9 +61,9 @@ class Layout {
     for (std::int32_t row = rowOf(first); row <= rowOf(last); ++row) used_[static_cast<std::size_t>(row)] = true;
   }
   // Puts `label` (of `characters`) under `position` in the first lane with
-  // room, opening one where `mayOpen` (or where the row has none yet);
-  // leaves it unplaced otherwise.
-  void place(Label& label, std::int32_t position, std::size_t characters, bool mayOpen) {
+  // room, opening one while the row has fewer than `lanes`; leaves it
+  // unplaced otherwise.
+  void place(Label& label, std::int32_t position, std::size_t characters, std::size_t lanes) {
     const std::int32_t labelWidth = textWidth(characters);
     label.row = rowOf(position);
     label.x = std::min(xOf(position), left + perRow - labelWidth);
@@ -73,7 +75,7 @@ class Layout {
         return;
       }
     }
-    if (!mayOpen && !ends.empty()) return;
+    if (ends.size() >= lanes) return;
     label.lane = static_cast<std::int32_t>(ends.size());
     ends.push_back(label.x + labelWidth);
   }
@@ -250,10 +252,12 @@ class MapWriter {
     }
     std::stable_sort(wanted.begin(), wanted.end(),
                      [](const Wanted& a, const Wanted& b) { return a.position < b.position; });
-    for (const Wanted& item : wanted) layout_.place(*item.label, item.position, charactersOf(item.label->text), true);
+    for (const Wanted& item : wanted) {
+      layout_.place(*item.label, item.position, charactersOf(item.label->text), std::numeric_limits<std::size_t>::max());
+    }
 
     // Each code record's line number: inside its mark where it fits, else
-    // in a lane with room.
+    // in a lane with room; a row of many short records opens only a few.
     codeLabels_.resize(map_.code().size());
     for (std::size_t i = 0; i < map_.code().size(); ++i) {
       const CodeMark& mark = map_.code()[i];
@@ -265,7 +269,7 @@ class MapWriter {
         label.row = rowOf(mark.first);
         label.x = xOf(mark.first) + 2;
       } else {
-        layout_.place(label, mark.first, label.text.size(), false);
+        layout_.place(label, mark.first, label.text.size(), codeLanes);
       }
     }
     layout_.finish();
@@ -302,39 +306,39 @@ class MapWriter {
       appendText(out_, x + 12, y + 8, text);
       x += 12 + textWidth(charactersOf(text)) + 14;
     };
-    out_ += "<g class=\"mark code\">";
+    out_ += "<g class=\"key code\">";
     appendRect(out_, x, y, 10, 10);
     out_ += "</g>";
     name("code record");
-    out_ += "<g class=\"mark code refused\">";
+    out_ += "<g class=\"key code refused\">";
     appendRect(out_, x, y, 10, 10, fill("stripes"));
     out_ += "</g>";
     name("refused");
-    out_ += "<g class=\"mark code after-stop\">";
+    out_ += "<g class=\"key code after-stop\">";
     appendRect(out_, x, y, 10, 10);
     out_ += "</g>";
     name("after the loader stops");
-    out_ += "<g class=\"mark fixup\">";
+    out_ += "<g class=\"key fixup\">";
     appendPolygon(out_, {x + 1, y, x + 9, y, x + 5, y + 8});
     out_ += "</g>";
     name("fix-up");
-    out_ += "<g class=\"mark entry\">";
+    out_ += "<g class=\"key entry\">";
     appendPolygon(out_, {x + 5, y, x + 10, y + 5, x + 5, y + 10, x, y + 5});
     out_ += "</g>";
     name("procedure entry");
-    out_ += "<g class=\"mark load\">";
+    out_ += "<g class=\"key load\">";
     appendLine(out_, x + 5, y - 2, x + 5, y + 11, "pin");
     out_ += "</g>";
     name("load address");
-    out_ += "<g class=\"mark image\">";
+    out_ += "<g class=\"key image\">";
     appendRect(out_, x, y + 3, 10, 3);
     out_ += "</g>";
     name("image file");
-    out_ += "<g class=\"mark fault\">";
+    out_ += "<g class=\"key fault\">";
     cross(x + 5, y + 5);
     out_ += "</g>";
     name("fault");
-    out_ += "<g class=\"mark free\">";
+    out_ += "<g class=\"key free\">";
     appendRect(out_, x, y, 10, 10, fill("hatch"));
     out_ += "</g>";
     name("kept free");

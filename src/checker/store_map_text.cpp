@@ -13,12 +13,12 @@ constexpr std::int32_t perMark = (MAXSTORE + 1) / marks;
 static_assert(marks * perMark == MAXSTORE + 1, "the row's marks cover the store exactly");
 
 // The marks' characters, each over the ones before it.
-enum Mark : char { nothing = '.', afterStop = '+', code = '#', fault = '!' };
+enum Mark : char { nothing = '.', notApplied = '+', code = '#', fault = '!' };
 
 void mark(std::string& row, std::int32_t first, std::int32_t last, Mark what) {
   for (std::int32_t at = first / perMark; at <= last / perMark; ++at) {
     char& c = row[static_cast<std::size_t>(at) + 1];
-    const auto rank = [](char m) { return m == fault ? 3 : m == code ? 2 : m == afterStop ? 1 : 0; };
+    const auto rank = [](char m) { return m == fault ? 3 : m == code ? 2 : m == notApplied ? 1 : 0; };
     if (rank(what) > rank(c)) c = what;
   }
 }
@@ -47,7 +47,7 @@ std::vector<std::string> storeMapLines(const StoreMap& map) {
   appendAddress(line, MAXSTORE);
   line += ", a mark for each ";
   appendDecimal(line, perMark);
-  line += " positions: # code, + code after the loader stops, ! a fault";
+  line += " positions: # code, + code from the refused record on, ! a fault";
   lines.push_back(line);
   lines.push_back(scale());
 
@@ -55,7 +55,7 @@ std::vector<std::string> storeMapLines(const StoreMap& map) {
   row.front() = '|';
   row.back() = '|';
   for (const CodeMark& placed : map.code()) {
-    mark(row, placed.first, placed.last, placed.state == MarkState::afterStop ? afterStop : code);
+    mark(row, placed.first, placed.last, placed.state == MarkState::applied ? code : notApplied);
   }
   for (const PlacedFault& placed : map.faults()) mark(row, placed.position, placed.position, fault);
   lines.push_back(row);

@@ -1,10 +1,10 @@
 // The memory map of one object file in plain characters, for a terminal or
 // a log (the text report's --map, and the HTML page beside its drawing):
-//   store $0000..$FFFF, a mark for each 1024 positions: # code, + code after the loader stops, ! a fault
-//    $0000           $4000           $8000           $C000          $FFFF
+//   store $0000..$FFFF, a mark for each 1024 positions: # code, + code from the refused record on, ! a fault
+//    $0000           $4000           $8000           $C000       $FFFF
 //   |...........#....................................................|
 //   image $2FA3..$2FA6 (4 bytes), load address $2FA3
-//   the loader keeps $FFD8..$FFFF free (40 positions): room for 53296 more code bytes after PC $2FA7
+//   the loader keeps $FFD8..$FFFF free (40 positions): room for 53297 more code bytes after PC $2FA6
 #pragma once
 
 #include <string>
