@@ -27,5 +27,9 @@ void appendWarningText(std::string& out, const Warning& warning);
 std::int32_t warningEndColumn(const Warning& warning);
 // "1 procedure entry", "2 procedure entries".
 void appendEntryCount(std::string& out, const EntryTable& entries);
+// The verdict as a file's summary line gives it after the name: "loads: image
+// $2FA3..$2FA6 (4 bytes), 1 procedure entry", "refused: line 4 fails its
+// check"; nothing for a file that could not be read.
+void appendVerdictSummary(std::string& out, const FileVerdict& verdict);
 
 }  // namespace halvorn::checker

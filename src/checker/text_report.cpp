@@ -2,11 +2,13 @@
 
 #include "checker/diagnostic_names.h"
 #include "checker/message_text.h"
+#include "checker/store_map_text.h"
 
 namespace halvorn::checker {
 
-void TextReport::begin(std::string_view file, std::int32_t) {
+void TextReport::begin(std::string_view file, std::int32_t loadAddress) {
   file_ = platform_.ansiToConsoleOutput(file);
+  if (map_ != nullptr) map_->clear(loadAddress);
 }
 
 void TextReport::startLine(std::int32_t line, std::int32_t column) {
@@ -37,6 +39,7 @@ void TextReport::finishDiagnostic(Code code, bool afterStop) {
 }
 
 void TextReport::record(const RecordExplanation& record, bool afterStop) {
+  if (map_ != nullptr) [[unlikely]] map_->add(record, afterStop);
   // Most records have nothing to say: they cost one test.
   if (records_ || record.faultCount > 0) say(record, afterStop);
 }
@@ -57,6 +60,7 @@ void TextReport::say(const RecordExplanation& record, bool afterStop) {
 }
 
 void TextReport::warning(const Warning& warning) {
+  if (map_ != nullptr) map_->add(warning);
   startLine(warning.line, warning.column);
   const Code code = codeOf(warning);
   line_ += severityWord(diagnosticName(code).severity);
@@ -75,22 +79,17 @@ void TextReport::end(const FileVerdict& verdict) {
       appendQuoted(line_, verdict.loaderOutput[i]);
       finishDiagnostic(Code::loaderPrints, false);
     }
-    startLine(0, 0);
-    line_ += "refused: line ";
-    appendDecimal(line_, verdict.failedLine);
-    line_ += " fails its check";
-    finishLine();
-    return;
+  }
+  if (map_ != nullptr) {
+    map_->end(verdict);
+    for (const std::string& mapLine : storeMapLines(*map_)) {
+      startLine(0, 0);
+      line_ += mapLine;
+      finishLine();
+    }
   }
   startLine(0, 0);
-  line_ += "loads: image ";
-  appendAddress(line_, verdict.imageFirst);
-  line_ += "..";
-  appendAddress(line_, verdict.imageLast);
-  line_ += " (";
-  appendDecimal(line_, verdict.imageLast - verdict.imageFirst + 1);
-  line_ += verdict.imageLast == verdict.imageFirst ? " byte), " : " bytes), ";
-  appendEntryCount(line_, *verdict.entries);
+  appendVerdictSummary(line_, verdict);
   finishLine();
 }
 
