@@ -1,7 +1,8 @@
 // The page: an object file opened or dropped, checked by the loader's and
 // the checker's own code compiled to WebAssembly (halvorn-check.js), and
-// what the loader would do with it shown, with the two files it would write
-// to download. Every byte stays in this page.
+// what the loader would do with it shown beside the checker's --html page,
+// with the two files it would write to download. Every byte stays in this
+// page.
 "use strict";
 
 (function () {
@@ -53,14 +54,15 @@
     });
   }
 
-  // One check of `file` at the address of `addressText`: the summary, and
-  // views of the image and table files.
+  // One check of `file` at the address of `addressText`: the summary, the
+  // --html page, and views of the image and table files.
   function check(file, addressText) {
     withBytes(file.bytes, (bytes) =>
       withText(file.name, (name) => withText(addressText, (address) =>
         module._halvornCheck(bytes, file.bytes.length, name, address))));
     return {
       summary: JSON.parse(decoder.decode(bytesAt(module._halvornSummary(), module._halvornSummarySize()))),
+      report: decoder.decode(bytesAt(module._halvornReport(), module._halvornReportSize())),
       image: bytesAt(module._halvornImageFile(), module._halvornImageFileSize()),
       table: bytesAt(module._halvornTableFile(), module._halvornTableFileSize()),
     };
@@ -134,56 +136,13 @@
     offer($("table-download"), outputs.table, result.table);
   }
 
-  function cell(row, text, className) {
-    const td = row.insertCell();
-    td.textContent = text;
-    if (className) td.className = className;
-  }
-
-  // The checker's diagnostics, one row each, in its one list's order.
-  function showReport(summary) {
-    const report = $("report");
-    report.replaceChildren();
-    const diagnostics = summary.diagnostics;
-    if (!summary.address.in_range) {
-      report.textContent = "Nothing to check: the loader reads no line.";
-      return;
-    }
-    if (diagnostics.length === 0) {
-      report.textContent = "The checker finds nothing to say.";
-      return;
-    }
-    const table = document.createElement("table");
-    table.id = "diagnostics";
-    table.createCaption().textContent = plural(diagnostics.length, "diagnostic", "diagnostics") + ", in line order";
-    const head = table.createTHead().insertRow();
-    for (const title of ["Line", "Column", "Severity", "Message", "Name"]) {
-      const th = document.createElement("th");
-      th.scope = "col";
-      th.textContent = title;
-      head.appendChild(th);
-    }
-    const body = table.createTBody();
-    for (const d of diagnostics) {
-      const row = body.insertRow();
-      row.className = d.severity;
-      Object.assign(row.dataset, {line: d.line, column: d.column ?? "", endColumn: d.end_column ?? "",
-                                  severity: d.severity, code: d.code, afterStop: d.after_stop});
-      cell(row, d.line);
-      cell(row, d.column === null ? "" : d.column === d.end_column ? d.column : d.column + "\u2013" + d.end_column);
-      cell(row, d.severity, "severity");
-      const text = row.insertCell();
-      if (d.after_stop) {
-        const mark = text.appendChild(document.createElement("span"));
-        mark.className = "after-stop";
-        mark.textContent = "after the stop: ";
-      }
-      const message = text.appendChild(document.createElement("span"));
-      message.className = "message";
-      message.textContent = d.message;
-      cell(row, d.code, "code");
-    }
-    report.appendChild(table);
+  // The checker's --html page, as it is, in its frame.
+  function showReport(result) {
+    const inRange = result.summary.address.in_range;
+    $("report-none").hidden = inRange;
+    $("report").hidden = !inRange;
+    $("report").dataset.check = checks + 1;
+    $("report").srcdoc = inRange ? result.report : "";
   }
 
   function show() {
@@ -195,7 +154,7 @@
     $("verdict").className = summary.loads ? "loads" : "refused";
     showDownloads(result);
     $("loader-output").textContent = summary.loader_output.map(bytesText).join("\n");
-    showReport(summary);
+    showReport(result);
     $("outcome").hidden = false;
     $("report-section").hidden = false;
     document.body.dataset.checks = ++checks;
@@ -271,11 +230,10 @@
     if (event.dataTransfer.files.length > 0) choose(event.dataTransfer.files[0]);
   });
   $("time").addEventListener("click", showTiming);
+  // Whoever waits for a check's report hears when its frame has it.
+  $("report").addEventListener("load", () => { document.body.dataset.reportShown = $("report").dataset.check; });
 
-  // The module's bytes come from halvorn-check-wasm.js, so that it fetches nothing.
-  const wasm = new Uint8Array(halvornCheckWasm.length / 2);
-  for (let i = 0; i < wasm.length; ++i) wasm[i] = parseInt(halvornCheckWasm.substr(2 * i, 2), 16);
-  createHalvornCheck({wasmBinary: wasm}).then((ready) => {
+  createHalvornCheck().then((ready) => {
     module = ready;
     document.body.dataset.ready = "true";
     show();

@@ -1,9 +1,9 @@
 #include "web/page_check.h"
 
-#include <memory>
+#include <optional>
+#include <span>
 
-#include "checker/diagnostic_list.h"
-#include "checker/diagnostic_names.h"
+#include "checker/html_report.h"
 #include "checker/json_text.h"
 #include "checker/message_text.h"
 #include "checker/object_check.h"
@@ -53,19 +53,23 @@ void appendLoaderOutput(std::string& out, std::span<const std::string> lines) {
   out += "]}";
 }
 
-// Hears one check: the diagnostics into the one list, and at the end the
-// summary and both files.
+// Hears one check: every call handed on to the --html page, and at the end
+// the summary and both files.
 class PageReport final : public checker::Report {
  public:
-  PageReport(std::string& summary, std::vector<std::uint8_t>& image, std::vector<std::uint8_t>& table)
-      : summary_(summary), image_(image), table_(table) {}
+  PageReport(std::string& summary, std::string& page, std::vector<std::uint8_t>& image,
+             std::vector<std::uint8_t>& table)
+      : summary_(summary), image_(image), table_(table),
+        html_([&page](std::string_view piece) { page += piece; }) {}
 
-  void begin(std::string_view, std::int32_t) override {}
-  void record(const checker::RecordExplanation& record, bool afterStop) override {
-    diagnostics_.add(record, afterStop);
-  }
-  void warning(const checker::Warning& warning) override { diagnostics_.add(warning); }
+  void begin(std::string_view file, std::int32_t loadAddress) override { html_.begin(file, loadAddress); }
+  void record(const checker::RecordExplanation& record, bool afterStop) override { html_.record(record, afterStop); }
+  void warning(const checker::Warning& warning) override { html_.warning(warning); }
+  bool readsLines() const override { return true; }
+  void lineRead(std::int32_t line, std::string_view text) override { html_.lineRead(line, text); }
   void end(const checker::FileVerdict& verdict) override {
+    html_.end(verdict);
+    html_.finish();
     const bool loads = verdict.verdict == checker::Verdict::loads;
     summary_ += ",\"status\":";
     checker::appendDecimal(summary_, loads ? loadedStatus : refusedStatus);
@@ -86,42 +90,14 @@ class PageReport final : public checker::Report {
     } else {
       summary_ += "null";
     }
-    summary_ += ",\"diagnostics\":[";
-    bool first = true;
-    diagnostics_.forEach([this, &first](const checker::Diagnostic& diagnostic) {
-      if (!first) summary_ += ',';
-      first = false;
-      appendDiagnostic(diagnostic);
-    });
-    summary_ += ']';
     appendLoaderOutput(summary_, verdict.loaderOutput);
   }
 
  private:
-  // One diagnostic with the members of the JSON report's.
-  void appendDiagnostic(const checker::Diagnostic& diagnostic) {
-    const bool hasColumn = diagnostic.column > 0;
-    summary_ += "{\"line\":";
-    checker::appendDecimal(summary_, diagnostic.line);
-    summary_ += ",\"column\":";
-    appendNumberOrNull(summary_, diagnostic.column, hasColumn);
-    summary_ += ",\"end_column\":";
-    appendNumberOrNull(summary_, diagnostic.endColumn, hasColumn);
-    summary_ += ",\"severity\":\"";
-    summary_ += checker::severityWord(diagnostic.severity());
-    summary_ += "\",\"code\":\"";
-    summary_ += diagnostic.name();
-    summary_ += "\",\"message\":";
-    checker::appendJsonText(summary_, diagnostic.message);
-    summary_ += ",\"after_stop\":";
-    appendBool(summary_, diagnostic.afterStop);
-    summary_ += '}';
-  }
-
   std::string& summary_;
   std::vector<std::uint8_t>& image_;
   std::vector<std::uint8_t>& table_;
-  checker::DiagnosticList diagnostics_;
+  checker::HtmlReport html_;
 };
 
 }  // namespace
@@ -146,6 +122,7 @@ void appendAddressJson(std::string& out, std::string_view text, const TakenAddre
 
 void PageCheck::check(std::string_view bytes, std::string_view name, std::string_view addressText) {
   summary_.clear();
+  page_.clear();
   image_.clear();
   table_.clear();
   const TakenAddress address = takenAddress(addressText);
@@ -154,7 +131,7 @@ void PageCheck::check(std::string_view bytes, std::string_view name, std::string
     // The loader stops here: it opens no file, so it creates none.
     summary_ += ",\"outputs\":null,\"status\":";
     checker::appendDecimal(summary_, refusedStatus);
-    summary_ += ",\"loads\":false,\"failed_line\":null,\"image\":null,\"diagnostics\":[]";
+    summary_ += ",\"loads\":false,\"failed_line\":null,\"image\":null";
     const std::string lines[] = {std::string(bannerLine), std::string(outOfRangeLine)};
     appendLoaderOutput(summary_, lines);
     return;
@@ -166,7 +143,7 @@ void PageCheck::check(std::string_view bytes, std::string_view name, std::string
   summary_ += ",\"table\":";
   checker::appendJsonText(summary_, base + ".proc");
   summary_ += '}';
-  PageReport report(summary_, image_, table_);
+  PageReport report(summary_, page_, image_, table_);
   MemorySource source(bytes);
   checker::ObjectChecker().check(source, name, name, address.value, report);
 }

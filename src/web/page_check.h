@@ -1,7 +1,7 @@
 // One object file checked for the page in the browser, from bytes in
 // memory: the address the loader takes, its verdict and the lines it prints,
-// the checker's one list of diagnostics, and the two files the loader would
-// write, byte for byte.
+// the page that `halvornobjcheck --html` writes for it, and the two files the
+// loader would write, byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,11 @@ class PageCheck {
   // loaded at the address that `addressText` gives, as the loader would.
   void check(std::string_view bytes, std::string_view name, std::string_view addressText);
 
-  // The last check's facts as one JSON object (page_summary.cpp).
+  // The last check's facts as one JSON object.
   const std::string& summary() const { return summary_; }
+  // The --html page of the last check, in UTF-8: empty where the address
+  // is outside the store, as the loader then reads no line.
+  const std::string& page() const { return page_; }
   // What NAME.bin and NAME.proc would hold: empty where the load is refused,
   // as the loader leaves them.
   const std::vector<std::uint8_t>& imageFile() const { return image_; }
@@ -39,6 +42,7 @@ class PageCheck {
 
  private:
   std::string summary_;
+  std::string page_;
   std::vector<std::uint8_t> image_;
   std::vector<std::uint8_t> table_;
 };

@@ -38,6 +38,10 @@ void halvornCheck(const char* bytes, std::size_t size, const char* name, const c
 const char* halvornSummary() { return lastCheck().summary().data(); }
 std::size_t halvornSummarySize() { return lastCheck().summary().size(); }
 
+// The last check's --html page, in UTF-8.
+const char* halvornReport() { return lastCheck().page().data(); }
+std::size_t halvornReportSize() { return lastCheck().page().size(); }
+
 // The image file and the procedure address table file of the last check.
 const std::uint8_t* halvornImageFile() { return lastCheck().imageFile().data(); }
 std::size_t halvornImageFileSize() { return lastCheck().imageFile().size(); }

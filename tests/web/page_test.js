@@ -1,5 +1,6 @@
 // The page of web/ in the system's Chromium, headless and offline: every
-// shipped example checked on the page as halvornobjcheck checks it, the two
+// shipped example checked on the page as halvornobjcheck checks it (its
+// --html page, byte for byte, and the diagnostics and map marks in it), the two
 // files the page offers downloaded and held to the loader's own, byte for
 // byte, at the example's load address and at a few more; bad input, the
 // size bound, and a screenshot. The page may load nothing from outside its
@@ -52,7 +53,9 @@ async function guard(page, allowed = pageFolderUrl) {
   await page.setOfflineMode(true);
   await page.setRequestInterception(true);
   page.on("request", (request) => {
-    if (request.url().startsWith(allowed)) return request.continue();
+    // data: and blob: addresses are bytes that the page holds already (the
+    // module's, and the files it offers).
+    if ([allowed, "data:", "blob:"].some((start) => request.url().startsWith(start))) return request.continue();
     strayRequests.push(request.url());
     return request.abort();
   });
@@ -81,12 +84,18 @@ async function checksShown(page) {
   return page.evaluate(() => Number(document.body.dataset.checks || 0));
 }
 
+// Waits until the report's frame holds the page's last check.
+async function reportShown(page) {
+  await page.waitForFunction(() => document.body.dataset.reportShown === document.body.dataset.checks);
+}
+
 // Opens `file` through the page's file input, and waits for its check.
 async function chooseFile(page, file) {
   const before = await checksShown(page);
   const input = await page.$("#file");
   await input.uploadFile(file);
   await page.waitForFunction((n) => Number(document.body.dataset.checks || 0) > n, {}, before);
+  await reportShown(page);
 }
 
 // Types `text` into the address field, as a user does: the page checks again at once.
@@ -95,14 +104,31 @@ async function setAddress(page, text) {
     field.value = value;
     field.dispatchEvent(new Event("input"));
   }, text);
+  if (await checksShown(page) > 0) await reportShown(page);
 }
 
 // What the page shows: the address taken, the verdict, what the loader
-// prints, the files offered and the diagnostics of the report.
+// prints, the files offered, and the report: its page as the frame was
+// handed it, and the diagnostics and the map's marks in the frame.
 async function shown(page) {
-  return page.evaluate(() => {
+  const frame = await (await page.$("#report")).contentFrame();
+  const report = await frame.evaluate(() => ({
+    diagnostics: [...document.querySelectorAll("li.diagnostic")].map((item) => {
+      const numberOrNull = (value) => (value === undefined ? null : Number(value));
+      return {
+        line: Number(item.dataset.line),
+        column: numberOrNull(item.dataset.column),
+        end_column: numberOrNull(item.dataset.endColumn),
+        severity: ["error", "warning", "note"].find((severity) => item.classList.contains(severity)),
+        code: item.dataset.code,
+        after_stop: item.classList.contains("after-stop"),
+      };
+    }),
+    marks: Object.fromEntries(["code", "fixup", "entry"].map(
+      (kind) => [kind, document.querySelectorAll(`svg .mark.${kind}`).length])),
+  }));
+  const onPage = await page.evaluate(() => {
     const text = (id) => document.getElementById(id).textContent;
-    const numberOrNull = (value) => (value === "" ? null : Number(value));
     return {
       addressTaken: text("address-taken"),
       verdict: text("verdict"),
@@ -110,20 +136,15 @@ async function shown(page) {
       offered: document.getElementById("downloads").hidden
         ? null
         : ["image-download", "table-download"].map((id) => document.getElementById(id).download),
-      diagnostics: [...document.querySelectorAll("#diagnostics tbody tr")].map((row) => ({
-        line: Number(row.dataset.line),
-        column: numberOrNull(row.dataset.column),
-        end_column: numberOrNull(row.dataset.endColumn),
-        severity: row.dataset.severity,
-        code: row.dataset.code,
-        message: row.querySelector(".message").textContent,
-        after_stop: row.dataset.afterStop === "true",
-      })),
+      reportPage: document.getElementById("report").srcdoc,
     };
   });
+  return {...onPage, ...report};
 }
 
 // Clicks the link `id` and gives the name and bytes of the file downloaded.
+// Chromium drops a download that a page starts soon after its last, so a
+// page downloads only its first files this way (offeredFile reads the rest).
 async function download(page, id) {
   const {session, downloadDir} = page.downloads;
   let name = null;
@@ -140,8 +161,22 @@ async function download(page, id) {
     session.on("Browser.downloadProgress", progress);
   });
   await page.click("#" + id);
-  const guid = await done;
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`download of #${id}: none within 10 s`)), 10000);
+  });
+  const guid = await Promise.race([done, late]).finally(() => clearTimeout(timer));
   return {name, bytes: fs.readFileSync(path.join(downloadDir, guid))};
+}
+
+// The name and bytes of the file that the link `id` offers, read from the
+// link's own address as a download would read it.
+async function offeredFile(page, id) {
+  const {name, bytes} = await page.$eval("#" + id, async (link) => ({
+    name: link.download,
+    bytes: [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())],
+  }));
+  return {name, bytes: Buffer.from(bytes)};
 }
 
 // ---- the programs the page is held to -------------------------------------------
@@ -158,18 +193,47 @@ function bytesFromHex(file) {
   return Buffer.from(digits, "hex");
 }
 
-// halvornobjcheck --json's diagnostics of `file` at the address `address`
-// gives (its default where the text is no address).
-function checkerDiagnostics(file, address) {
-  const args = ["--json"];
+// halvornobjcheck's report `format` of `file` at the address `address`
+// gives (its default where the text is no address), run in the file's
+// folder on the name the page is handed.
+function checkerReport(format, file, address) {
+  const args = [format];
   if (address !== "") args.push("--load-address", address);
-  const run = spawnSync(checker, [...args, file], {encoding: "utf8", maxBuffer: 1 << 28});
+  const run = spawnSync(checker, [...args, path.basename(file)],
+                        {cwd: path.dirname(file), encoding: "utf8", maxBuffer: 1 << 28});
   if (run.status === 2 && address !== "") {
     // An address that the checker refuses gives the loader's default.
-    return checkerDiagnostics(file, "");
+    return checkerReport(format, file, "");
   }
   assert.ok(run.status === 0 || run.status === 1, `${checker} ${args.join(" ")} ${file}: ${run.stderr}`);
-  return JSON.parse(run.stdout).diagnostics;
+  return run.stdout;
+}
+
+// The diagnostics of the JSON report, with the members that the --html page marks.
+function checkerDiagnostics(file, address) {
+  return JSON.parse(checkerReport("--json", file, address)).diagnostics.map(
+    ({line, column, end_column, severity, code, after_stop}) => ({line, column, end_column, severity, code, after_stop}));
+}
+
+// The marks that the map of a file the loader loads holds, counted from the
+// JSON report's records: one per code record with data bytes, one per store
+// position fixed up, one per procedure number.
+function expectedMarks(file, address) {
+  const records = JSON.parse(checkerReport("--json", file, address)).records;
+  const of = (type) => records.filter((record) => record.type === type);
+  return {
+    code: of("P1").filter((record) => record.bytes !== "").length,
+    fixup: new Set(of("P2").map((record) => record.address)).size,
+    entry: new Set(of("P4").map((record) => record.entry.number)).size,
+  };
+}
+
+// The page's report against the checker's: the --html page byte for byte,
+// the diagnostics in it as the JSON report's, and, where the file loads,
+// the map's marks.
+function holdToChecker(onPage, file, address, what) {
+  assert.equal(onPage.reportPage, checkerReport("--html", file, address), `${what}: the --html page`);
+  assert.deepEqual(onPage.diagnostics, checkerDiagnostics(file, address), `${what}: the diagnostics`);
 }
 
 // The real loader run on a copy of `file` in a folder of its own, with the
@@ -188,8 +252,9 @@ function loaderRun(file, address) {
 }
 
 // The page, at the address in its field, against the real loader on `file`;
-// whether the loader wrote its files.
-async function holdToLoader(page, file, address, what) {
+// whether the loader wrote its files. `fetch`: the files offered are read
+// from their links, as on a page that has downloaded already.
+async function holdToLoader(page, file, address, what, fetch = false) {
   const run = loaderRun(file, address);
   const onPage = await shown(page);
   assert.deepEqual(onPage.loaderOutput, run.lines, `${what}: what the loader prints`);
@@ -199,9 +264,13 @@ async function holdToLoader(page, file, address, what) {
     return false;
   }
   assert.deepEqual(onPage.offered, run.names, `${what}: the names of the files offered`);
-  const image = await download(page, "image-download");
-  const table = await download(page, "table-download");
-  assert.deepEqual([image.name, table.name], run.names, `${what}: the names of the files downloaded`);
+  const take = fetch ? offeredFile : download;
+  const image = await take(page, "image-download");
+  const table = await take(page, "table-download");
+  // The browser saves a name with a character that some systems forbid in
+  // names under that character replaced: the page offers the loader's own.
+  const saved = (name) => (fetch ? name : name.replace(/[<>:"/\\|?*\x00-\x1F]/g, "_"));
+  assert.deepEqual([image.name, table.name], run.names.map(saved), `${what}: the names of the files downloaded`);
   assert.ok(image.bytes.equals(run.image), `${what}: the image file differs from the loader's`);
   assert.ok(table.bytes.equals(run.table), `${what}: the table file differs from the loader's`);
   return true;
@@ -229,7 +298,10 @@ async function checkExamples(browser) {
     await setAddress(page, address);
     await chooseFile(page, file);
     const seen = await shown(page);
-    assert.deepEqual(seen.diagnostics, checkerDiagnostics(file, address), `${name}: the diagnostics`);
+    holdToChecker(seen, file, address, name);
+    if (seen.verdict.includes(" loads at ")) {
+      assert.deepEqual(seen.marks, expectedMarks(file, address), `${name}: the map's marks`);
+    }
     const expectedLines = consoleLines(fs.readFileSync(path.join(examplesDir, name + ".expected-stdout")));
     assert.deepEqual(seen.loaderOutput, expectedLines, `${name}: what the loader prints`);
     const image = await download(page, "image-download");
@@ -240,12 +312,17 @@ async function checkExamples(browser) {
     for (const more of moreAddresses) {
       const what = `${name} at "${more}"`;
       await setAddress(page, more);
-      const reads = await holdToLoader(page, file, more, what);
-      // Outside the store the loader reads no line, and the page checks none.
-      assert.deepEqual((await shown(page)).diagnostics, reads ? checkerDiagnostics(file, more) : [],
-                       `${what}: the diagnostics`);
+      const reads = await holdToLoader(page, file, more, what, true);
+      const seen = await shown(page);
+      if (reads) {
+        holdToChecker(seen, file, more, what);
+      } else {
+        // Outside the store the loader reads no line, and the page checks none.
+        assert.equal(seen.reportPage, "", `${what}: a report of no line read`);
+      }
     }
     await page.close();
+    console.log(`  ${name}: passed`);
   }
 }
 
@@ -280,6 +357,7 @@ async function checkDrop(browser) {
     document.dispatchEvent(new DragEvent("drop", {dataTransfer: transfer, bubbles: true, cancelable: true}));
   }, bytes);
   await page.waitForFunction(() => Number(document.body.dataset.checks || 0) > 0);
+  await reportShown(page);
   const seen = await shown(page);
   assert.match(seen.verdict, /^prog\.obj loads at \$2FA3/);
   await holdToLoader(page, path.join(examplesDir, "prog.obj"), "", "prog.obj dropped");
@@ -298,7 +376,7 @@ async function checkBadInput(browser) {
                                            Buffer.alloc(limit % line.length, "x")]));
   assert.equal(fs.statSync(atLimit).size, limit);
   await chooseFile(page, atLimit);
-  assert.deepEqual((await shown(page)).diagnostics, checkerDiagnostics(atLimit, ""), "a file at the size bound");
+  holdToChecker(await shown(page), atLimit, "", "a file at the size bound");
 
   const overLimit = path.join(scratch, "over-limit.obj");
   fs.writeFileSync(overLimit, Buffer.alloc(limit + 1, "x"));
@@ -320,9 +398,11 @@ async function checkBadInput(browser) {
     every, Buffer.from("\r\nP104A9008DC5\r\nP9\r\n")]));
   const hostilePage = await openPage(browser);
   await chooseFile(hostilePage, hostile);
-  assert.deepEqual((await shown(hostilePage)).diagnostics, checkerDiagnostics(hostile, ""), "markup in the lines");
+  holdToChecker(await shown(hostilePage), hostile, "", "markup in the lines");
   await holdToLoader(hostilePage, hostile, "", "markup in the name");
   assert.equal(await hostilePage.evaluate(() => window.injected), undefined, "markup of the file ran");
+  const reportFrame = await (await hostilePage.$("#report")).contentFrame();
+  assert.equal(await reportFrame.evaluate(() => window.injected), undefined, "markup of the file ran in the report");
   await hostilePage.close();
 
   // Random files, mostly of the record alphabet: the same diagnostics and
@@ -343,8 +423,8 @@ async function checkBadInput(browser) {
     fs.writeFileSync(file, bytes);
     await chooseFile(randomPage, file);
     const what = `random file ${i} (seeded)`;
-    assert.deepEqual((await shown(randomPage)).diagnostics, checkerDiagnostics(file, ""), what);
-    await holdToLoader(randomPage, file, "", what);
+    holdToChecker(await shown(randomPage), file, "", what);
+    await holdToLoader(randomPage, file, "", what, i > 0);
   }
   await randomPage.close();
 }
@@ -391,7 +471,7 @@ async function main() {
     await browser.close();
     fs.rmSync(scratch, {recursive: true, force: true});
   }
-  console.log(`the page in ${version}: ${exampleNames().length} examples, every request local`);
+  console.log(`the page in ${version}: every example, every request local`);
 }
 
 main().catch((error) => {
