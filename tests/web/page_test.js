@@ -66,7 +66,7 @@ async function guard(page, allowed = pageFolderUrl) {
 }
 
 // A fresh page, its check ready, downloading into a folder of its own.
-async function openPage(browser) {
+async function openPage(browser, viewport = {width: 1000, height: 800}) {
   const page = await browser.newPage();
   await guard(page);
   const session = await page.createCDPSession();
@@ -75,6 +75,9 @@ async function openPage(browser) {
   await session.send("Browser.setDownloadBehavior", {behavior: "allowAndName", downloadPath: downloadDir,
                                                       eventsEnabled: true});
   page.downloads = {session, downloadDir};
+  // Set before the page loads: a frame drawn by another process may paint
+  // nothing after a later change of the viewport.
+  await page.setViewport(viewport);
   await page.goto(pageUrl);
   await page.waitForSelector("body[data-ready]");
   return page;
@@ -431,11 +434,14 @@ async function checkBadInput(browser) {
 
 // The page on a file with faults, as a PNG image.
 async function checkScreenshot(browser) {
-  const page = await openPage(browser);
-  await page.setViewport({width: 1000, height: 800});
+  // Tall enough for the map, so that the picture needs no change of viewport.
+  const page = await openPage(browser, {width: 1000, height: 1500});
   await setAddress(page, "$FFD5");
   await chooseFile(page, path.join(examplesDir, "store-and-checksum.obj"));
-  await page.screenshot({path: screenshotPath, fullPage: true});
+  // The report's frame draws in a process of its own: its load comes before
+  // its first picture, which is given a moment.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await page.screenshot({path: screenshotPath});
   const png = fs.readFileSync(screenshotPath);
   assert.ok(png.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A])),
             `${screenshotPath} is no PNG image`);
