@@ -17,6 +17,9 @@ namespace halvorn::checker {
 namespace {
 
 constexpr std::string_view afterStopMark = " (after the loader stops)";
+// The page goes out in pieces of about this size, so that the page of a
+// long file is never held whole.
+constexpr std::size_t pieceSize = std::size_t{64} << 10;
 
 // A faulty field of a line, as the line's text marks it.
 struct FieldMark {
@@ -55,6 +58,10 @@ void openFieldMark(std::string& out, const FieldMark& mark, std::int32_t line, s
 // touches a character wins); a mark past the text's end as an ellipsis.
 void appendMarkedText(std::string& out, std::string_view text, const std::vector<FieldMark>& marks,
                       std::int32_t line) {
+  if (marks.empty()) {
+    appendHtmlText(out, text);
+    return;
+  }
   std::size_t at = 0;
   const FieldMark* open = nullptr;
   while (at < text.size()) {
@@ -105,6 +112,10 @@ void HtmlReport::start() {
 void HtmlReport::flush() {
   write_(page_);
   page_.clear();
+}
+
+void HtmlReport::flushFull() {
+  if (page_.size() >= pieceSize) flush();
 }
 
 void HtmlReport::nextId() {
@@ -230,6 +241,7 @@ void HtmlReport::end(const FileVerdict& verdict) {
   page_ += "<figure>\n";
   const auto lineShown = [this](std::int32_t line) { return std::binary_search(rows_.begin(), rows_.end(), line); };
   appendStoreMapSvg(page_, map_, id_, name_, lineShown);
+  flushFull();
   page_ += "\n<figcaption>The store, ";
   appendAddress(page_, 0);
   page_ += " to ";
@@ -305,6 +317,7 @@ void HtmlReport::appendLines() {
     const ShownLine* line = nextLine < lines_.size() && lines_[nextLine].line == row ? &lines_[nextLine] : nullptr;
     appendRow(row, line, next);
     previous = row;
+    flushFull();
   }
   gap(previous + 1, linesRead_);
   page_ += "</tbody></table>\n";

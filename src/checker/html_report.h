@@ -55,6 +55,8 @@ class HtmlReport final : public Report {
   void start();
   // Writes `page_` out.
   void flush();
+  // Writes `page_` out once it holds a piece's worth.
+  void flushFull();
   // Keeps the text of the line just read, once.
   void keepCurrentLine();
   // The diagnostic just heard of: its line kept while the list has room.

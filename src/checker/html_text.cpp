@@ -1,5 +1,7 @@
 #include "checker/html_text.h"
 
+#include <array>
+
 #include "checker/utf8_sequence.h"
 
 namespace halvorn::checker {
@@ -48,6 +50,16 @@ void appendAscii(std::string& out, char c) {
   }
 }
 
+// For every byte, whether it stands for itself in the page's text.
+constexpr std::array<bool, 256> plainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int code = 0x20; code < 0x7F; ++code) plain[static_cast<std::size_t>(code)] = true;
+  for (const char c : {'&', '<', '>', '"', '\''}) plain[static_cast<unsigned char>(c)] = false;
+  return plain;
+}();
+
+bool plain(char c) { return plainBytes[static_cast<unsigned char>(c)]; }
+
 }  // namespace
 
 std::size_t htmlCharacterLength(std::string_view bytes) {
@@ -59,6 +71,14 @@ std::size_t htmlCharacterLength(std::string_view bytes) {
 
 void appendHtmlText(std::string& out, std::string_view bytes) {
   while (!bytes.empty()) {
+    // A line of the object file is mostly plain characters: each run of them at once.
+    std::size_t run = 0;
+    while (run < bytes.size() && plain(bytes[run])) ++run;
+    if (run > 0) {
+      out.append(bytes.data(), run);
+      bytes.remove_prefix(run);
+      continue;
+    }
     if (static_cast<unsigned char>(bytes[0]) < 0x80) {
       appendAscii(out, bytes[0]);
       bytes.remove_prefix(1);
