@@ -218,13 +218,14 @@ std::string titleOf(const HtmlNode& mark) {
 TEST(HtmlReport, EveryKindOfMarkWithItsTitleItsShapeAndItsKey) {
   // Loaded at $FFB0: a procedure entry, code, two fix-ups of one position
   // and one past the code; then code that runs into the free top and stops
-  // the loader; after the stop a fix-up outside the store, an entry and a
-  // fix-up.
+  // the loader; after the stop a fix-up outside the store, an entry, a
+  // fix-up and one more fix-up outside the store, marked with the first.
   const std::string head = line(procedureRecord(7, "MAIN    ")) + line(codeRecord({1, 2, 3, 4})) +
                            line(fixupRecord(1, 0x1234)) + line(fixupRecord(1, 0x5678)) +
                            line(fixupRecord(0x20, 0x9ABC));
   const std::string object = head + line(codeRecord(std::vector<int>(40, 0xEA))) + line(fixupRecord(0x60, 1)) +
-                             line(procedureRecord(8, "LATER   ")) + line(fixupRecord(2, 0x1111)) + line("P9");
+                             line(procedureRecord(8, "LATER   ")) + line(fixupRecord(2, 0x1111)) +
+                             line(fixupRecord(0x70, 1)) + line("P9");
   const Page refused = htmlOf({"--load-address", "$FFB0", "r.obj"}, {{"r.obj", object}});
   EXPECT_EQ(refused.run.status, 1);
   const struct {
@@ -248,8 +249,8 @@ TEST(HtmlReport, EveryKindOfMarkWithItsTitleItsShapeAndItsKey) {
       {"fault",
        {"line 6: A code record leaves PC among the 40 top store positions the loader keeps free. [store-exhausted]; "
         "at $FFDB",
-        "line 7: A fix-up reaches a position outside the store. [fixup-outside-store]; past the store, marked at "
-        "its edge $FFFF, after the loader stops"},
+        "line 7: A fix-up reaches a position outside the store. [fixup-outside-store], 2 records, the first on "
+        "this line; past the store, marked at its edge $FFFF, after the loader stops"},
        "path"},
   };
   for (const auto& kind : kinds) {
@@ -268,14 +269,15 @@ TEST(HtmlReport, EveryKindOfMarkWithItsTitleItsShapeAndItsKey) {
   // Each mark's text alternative first, every mark's.
   for (const HtmlNode* mark : marksOf(refused, {"mark"})) EXPECT_NE(titleOf(*mark), "(no title first)");
   // The map's text: each code record's line number, each entry's number and
-  // name, the load address, the free top, each fault's name.
+  // name, the load address, the free top, each fault's name (and how many
+  // stand at the store's edge).
   std::vector<std::string> labels;
   for (const HtmlNode* text : refused.shape.document.withClasses({"map"})[0]->find(
            [](const HtmlNode& node) { return node.name == "text"; })) {
     labels.push_back(text->allText());
   }
-  for (const char* label : {"2", "6", "7 MAIN", "8 LATER", "load $FFB0", "kept free", "fixup-outside-store",
-                            "store-exhausted"}) {
+  for (const char* label : {"2", "6", "7 MAIN", "8 LATER", "load $FFB0", "kept free",
+                            "fixup-outside-store \xC3\x97" "2", "store-exhausted"}) {
     EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
   }
   // The key names every kind of mark, each drawn as the map draws it.
