@@ -85,7 +85,9 @@ void StoreMap::addEntry(const RecordExplanation& record, MarkState state) {
   if (!procedureNumberValid(record.entryNumber)) return;
   const auto number = static_cast<std::size_t>(record.entryNumber);
   EntryMark& mark = state == MarkState::applied ? applied_[number] : notApplied_[number];
-  mark = {record.entryNumber, record.entryAddress, record.line, record.entryName, state};
+  // After the stop PC may have run past the store: such an entry is marked at its edge.
+  mark = {record.entryNumber, record.entryAddress, std::min(record.entryAddress, MAXSTORE), record.line,
+          record.entryName, state};
 }
 
 void StoreMap::place(std::int64_t position, std::int32_t line, Code code, bool afterStop) {

@@ -49,7 +49,8 @@ struct FixupMark {
 
 struct EntryMark {
   std::int32_t number;
-  std::int32_t address;
+  std::int32_t address;   // past the store for one after the stop that PC took past it
+  std::int32_t position;  // where it is drawn: its address, within the store
   std::int32_t line;
   std::array<char, SHLEN> name;
   MarkState state;

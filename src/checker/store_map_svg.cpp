@@ -214,7 +214,7 @@ class MapWriter {
     if (map_.loads()) layout_.use(map_.imageFirst(), map_.imageLast());
     for (const CodeMark& mark : map_.code()) layout_.use(mark.first, mark.last);
     for (const FixupMark& mark : map_.fixups()) layout_.use(mark.position, std::min(mark.position + 1, MAXSTORE));
-    for (const EntryMark& mark : map_.entries()) layout_.use(mark.address);
+    for (const EntryMark& mark : map_.entries()) layout_.use(mark.position);
     for (const PlacedFault& fault : map_.faults()) layout_.use(fault.position);
 
     // The labels that every mark of their kind has first, left to right.
@@ -238,7 +238,7 @@ class MapWriter {
       std::string_view name(mark.name.data(), mark.name.size());
       while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
       appendHtmlText(label.text, name);
-      wanted.push_back({mark.address, &label});
+      wanted.push_back({mark.position, &label});
     }
     for (std::size_t i = 0; i < map_.faults().size(); ++i) {
       const PlacedFault& fault = map_.faults()[i];
@@ -511,10 +511,14 @@ class MapWriter {
     appendHtmlText(out_, std::string_view(mark.name.data(), mark.name.size()));
     out_ += "\xE2\x80\x9D at ";  // ”
     appendAddress(out_, mark.address);
+    if (mark.address != mark.position) {
+      out_ += ", past the store, marked at its edge ";
+      appendAddress(out_, mark.position);
+    }
     appendStateWords(mark.state);
     closeTitle();
-    const std::int32_t row = rowOf(mark.address);
-    const std::int32_t x = xOf(mark.address);
+    const std::int32_t row = rowOf(mark.position);
+    const std::int32_t x = xOf(mark.position);
     const std::int32_t y = layout_.barTop(row) + barHeight - 5;
     appendPolygon(out_, {x, y - 5, x + 5, y, x, y + 5, x - 5, y});
     label(entryLabel, x);

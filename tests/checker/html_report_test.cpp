@@ -309,6 +309,41 @@ TEST(HtmlReport, EveryKindOfMarkWithItsTitleItsShapeAndItsKey) {
   }
 }
 
+TEST(HtmlReport, WhatLiesPastTheStoreIsMarkedAtItsEdge) {
+  // From $FFD5 a record of 60 bytes runs past the store and stops the
+  // loader; after the stop PC lies past the store, and so do the next
+  // record's bytes (no mark of their own) and the entry that PC gives.
+  const std::string object = line(codeRecord(std::vector<int>(60, 0xEA))) +
+                             line(codeRecord(std::vector<int>(60, 0xEA))) + line(procedureRecord(3, "LATE    ")) +
+                             line("P9");
+  const Page page = htmlOf({"--load-address", "$FFD5", "p.obj"}, {{"p.obj", object}});
+  EXPECT_EQ(page.run.status, 1);
+  const struct {
+    const char* kind;
+    std::vector<std::string> titles;
+  } kinds[] = {
+      {"code", {"line 1: code $FFD5..$FFFF (43 bytes in the store, and more past it), refused: the loader stops here"}},
+      {"entry",
+       {"line 3: procedure 3 \xE2\x80\x9CLATE    \xE2\x80\x9D at $1004D, past the store, marked at its edge $FFFF, "
+        "after the loader stops"}},
+      {"fault",
+       {"line 1: A code record leaves PC among the 40 top store positions the loader keeps free. [store-exhausted]; "
+        "past the store, marked at its edge $FFFF"}},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.kind);
+    std::vector<std::string> titles;
+    for (const HtmlNode* mark : marksOf(page, {"mark", kind.kind})) titles.push_back(titleOf(*mark));
+    EXPECT_EQ(titles, kind.titles);
+  }
+  // The text report's map of the same file: the fault in the last mark.
+  const CheckerOutcome map = checkWith({"--map", "--load-address", "$FFD5", "p.obj"}, {{"p.obj", object}});
+  EXPECT_EQ(map.status, 1);
+  EXPECT_NE(map.output.find("p.obj: |...............................................................!|\n"),
+            std::string::npos)
+      << map.output;
+}
+
 TEST(HtmlReport, TheListCappedAndTheMapWhole) {
   // 12,000 code records of three bytes, every one with a checksum that fails.
   std::string object;
