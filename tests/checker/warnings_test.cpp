@@ -73,7 +73,9 @@ std::vector<std::string> warningPlaces(const std::string& object, int linesBefor
   platform.files["prog.obj"] = object;
   (void)checker::runChecker(platform);
   std::vector<std::string> places;
-  for (const Json& diagnostic : Json::parse(platform.standardOutput)["diagnostics"]) {
+  // Kept whole: a loop over a part of a temporary would outlive it.
+  const Json report = Json::parse(platform.standardOutput);
+  for (const Json& diagnostic : report["diagnostics"]) {
     if (diagnostic["severity"] == "error") continue;
     places.push_back(diagnostic["code"].get<std::string>() + " " +
                      std::to_string(diagnostic["line"].get<int>() - linesBefore) + ":" + diagnostic["column"].dump() +
