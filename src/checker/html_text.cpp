@@ -8,8 +8,6 @@ namespace halvorn::checker {
 
 namespace {
 
-constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
-
 // The code point of the valid UTF-8 sequence of `length` bytes at `bytes`.
 std::uint32_t codePoint(std::string_view bytes, std::size_t length) {
   if (length == 1) return static_cast<unsigned char>(bytes[0]);
@@ -63,8 +61,8 @@ bool plain(char c) { return plainBytes[static_cast<unsigned char>(c)]; }
 }  // namespace
 
 std::size_t htmlCharacterLength(std::string_view bytes) {
-  // TODO: the checker's one function for bytes that are not UTF-8 takes
-  // this rule's place (valid UTF-8 as it is, each other byte on its own).
+  // The checker's one rule for bytes that are not UTF-8 (appendAsUtf8):
+  // valid UTF-8 as it is, each other byte on its own.
   const std::size_t length = utf8SequenceLength(bytes);
   return length == 0 ? 1 : length;
 }

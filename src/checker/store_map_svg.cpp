@@ -7,6 +7,7 @@
 
 #include "checker/html_text.h"
 #include "checker/message_text.h"
+#include "diagnostics/diagnostic_table.h"
 #include "format/hex_text.h"
 
 namespace halvorn::checker {
@@ -243,7 +244,7 @@ class MapWriter {
     for (std::size_t i = 0; i < map_.faults().size(); ++i) {
       const PlacedFault& fault = map_.faults()[i];
       Label& label = faultLabels_[i];
-      label.text = diagnosticName(fault.code).name;
+      label.text = diagnostics::rowOf(fault.code).name;
       if (fault.count > 1) {
         label.text += " \xC3\x97";  // ×
         appendNumber(label.text, fault.count);
@@ -549,7 +550,7 @@ class MapWriter {
   }
 
   void fault(const PlacedFault& placed, const Label& faultLabel) {
-    const DiagnosticName& name = diagnosticName(placed.code);
+    const diagnostics::DiagnosticRow& name = diagnostics::rowOf(placed.code);
     const bool error = name.severity == Severity::error;
     open("fault", placed.line, error ? " error" : " warning");
     appendLineWords(placed.line);

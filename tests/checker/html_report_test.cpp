@@ -431,7 +431,7 @@ TEST(HtmlReport, FilesThatCannotBeReadAreNamedOnThePage) {
 TEST(HtmlReport, ThePageOfAFileInMemoryIsTheProgramsPage) {
   const std::map<std::string, std::string> files = {{"prog.obj", manyFaults}};
   checker::Silenced silenced;
-  silenced.set(static_cast<std::size_t>(checker::Code::lowerCaseP));
+  silenced.set(static_cast<std::size_t>(DiagnosticCode::lowerCaseP));
   EXPECT_EQ(checker::htmlPageOf("prog.obj", manyFaults, 0x1000, silenced),
             checkWith({"--html", "--load-address", "$1000", "--no-warn", "lower-case-p", "prog.obj"}, files).output);
 }
