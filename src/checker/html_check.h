@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "checker/diagnostic_names.h"
+#include "checker/silenced.h"
 
 namespace halvorn::checker {
 

@@ -11,12 +11,15 @@
 #include "checker/object_file.h"
 #include "checker/store_map_svg.h"
 #include "checker/store_map_text.h"
+#include "diagnostics/diagnostic_message.h"
 
 namespace halvorn::checker {
 
 namespace {
 
-constexpr std::string_view afterStopMark = " (after the loader stops)";
+// The page goes out in pieces of about this size, so that the page of a
+// long file is never held whole.
+constexpr std::size_t pieceSize = std::size_t{64} << 10;
 
 // A faulty field of a line, as the line's text marks it.
 struct FieldMark {
@@ -25,7 +28,7 @@ struct FieldMark {
   const Diagnostic* diagnostic;
 };
 
-void appendSeverityClass(std::string& out, Severity severity) { out += severityWord(severity); }
+void appendSeverityClass(std::string& out, Severity severity) { out += severityName(severity); }
 
 // ` id="ID-lLINE"` and the like: the page's name of a line's row.
 void appendLineId(std::string& out, std::string_view id, std::int32_t line) {
@@ -34,19 +37,23 @@ void appendLineId(std::string& out, std::string_view id, std::int32_t line) {
   appendDecimal(out, line);
 }
 
-void appendMessage(std::string& out, const Diagnostic& diagnostic) {
-  appendHtmlText(out, diagnostic.message);
-  if (diagnostic.afterStop) out += afterStopMark;
+// The message as the text report words it, the after-stop mark with it;
+// `scratch` holds it before it is escaped.
+void appendMessage(std::string& out, const Diagnostic& diagnostic, std::string& scratch) {
+  scratch.clear();
+  diagnostics::appendMarkedMessage(scratch, diagnostic);
+  appendHtmlText(out, scratch);
 }
 
-void openFieldMark(std::string& out, const FieldMark& mark, std::int32_t line, std::string_view extra = {}) {
+void openFieldMark(std::string& out, const FieldMark& mark, std::int32_t line, std::string& scratch,
+                   std::string_view extra = {}) {
   out += "<mark class=\"field ";
   appendSeverityClass(out, mark.diagnostic->severity());
   out += extra;
   out += "\" data-line=\"";
   appendDecimal(out, line);
   out += "\" title=\"";
-  appendMessage(out, *mark.diagnostic);
+  appendMessage(out, *mark.diagnostic, scratch);
   out += "\">";
 }
 
@@ -54,7 +61,11 @@ void openFieldMark(std::string& out, const FieldMark& mark, std::int32_t line, s
 // `marks` around the characters its columns touch (the first mark that
 // touches a character wins); a mark past the text's end as an ellipsis.
 void appendMarkedText(std::string& out, std::string_view text, const std::vector<FieldMark>& marks,
-                      std::int32_t line) {
+                      std::int32_t line, std::string& scratch) {
+  if (marks.empty()) {
+    appendHtmlText(out, text);
+    return;
+  }
   std::size_t at = 0;
   const FieldMark* open = nullptr;
   while (at < text.size()) {
@@ -70,7 +81,7 @@ void appendMarkedText(std::string& out, std::string_view text, const std::vector
     }
     if (touching != open) {
       if (open != nullptr) out += "</mark>";
-      if (touching != nullptr) openFieldMark(out, *touching, line);
+      if (touching != nullptr) openFieldMark(out, *touching, line, scratch);
       open = touching;
     }
     appendHtmlText(out, text.substr(at, length));
@@ -79,7 +90,7 @@ void appendMarkedText(std::string& out, std::string_view text, const std::vector
   if (open != nullptr) out += "</mark>";
   for (const FieldMark& mark : marks) {
     if (mark.first <= static_cast<std::int32_t>(text.size())) continue;
-    openFieldMark(out, mark, line, " beyond");
+    openFieldMark(out, mark, line, scratch, " beyond");
     out += "\xE2\x80\xA6</mark>";  // …
   }
 }
@@ -105,6 +116,10 @@ void HtmlReport::start() {
 void HtmlReport::flush() {
   write_(page_);
   page_.clear();
+}
+
+void HtmlReport::flushFull() {
+  if (page_.size() >= pieceSize) flush();
 }
 
 void HtmlReport::nextId() {
@@ -136,7 +151,6 @@ void HtmlReport::begin(std::string_view file, std::int32_t loadAddress) {
   diagnostics_.clear();
   heardDiagnostics_ = 0;
   shown_.clear();
-  messageBytes_.clear();
   lines_.clear();
   lineBytes_.clear();
   currentLine_ = 0;
@@ -181,7 +195,7 @@ void HtmlReport::record(const RecordExplanation& record, bool afterStop) {
   heard(record.line, static_cast<std::size_t>(record.faultCount));
 }
 
-void HtmlReport::warning(const Warning& warning) {
+void HtmlReport::warning(const Diagnostic& warning) {
   map_.add(warning);
   diagnostics_.add(warning);
   heard(warning.line, 1);
@@ -189,23 +203,14 @@ void HtmlReport::warning(const Warning& warning) {
 
 void HtmlReport::end(const FileVerdict& verdict) {
   map_.end(verdict);
-  // The one list, its messages kept past the list's own wording of them.
-  std::vector<std::pair<std::size_t, std::size_t>> messages;
-  diagnostics_.forEach([this, &messages](const Diagnostic& diagnostic) {
-    messages.emplace_back(messageBytes_.size(), diagnostic.message.size());
-    messageBytes_ += diagnostic.message;
-    shown_.push_back({diagnostic});
-  });
-  for (std::size_t i = 0; i < shown_.size(); ++i) {
-    shown_[i].diagnostic.message = std::string_view(messageBytes_).substr(messages[i].first, messages[i].second);
-  }
-  const bool capped = !shown_.empty() && shown_.back().diagnostic.code == Code::moreDiagnostics;
+  diagnostics_.forEach([this](const Diagnostic& diagnostic) { shown_.push_back(diagnostic); });
+  const bool capped = !shown_.empty() && shown_.back().code == DiagnosticCode::moreDiagnostics;
   listed_ = shown_.size() - (capped ? 1 : 0);
 
   // A row for every line shown and every line with a diagnostic.
   rows_.clear();
   for (const ShownLine& line : lines_) rows_.push_back(line.line);
-  for (std::size_t i = 0; i < listed_; ++i) rows_.push_back(shown_[i].diagnostic.line);
+  for (std::size_t i = 0; i < listed_; ++i) rows_.push_back(shown_[i].line);
   std::sort(rows_.begin(), rows_.end());
   rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
 
@@ -230,6 +235,7 @@ void HtmlReport::end(const FileVerdict& verdict) {
   page_ += "<figure>\n";
   const auto lineShown = [this](std::int32_t line) { return std::binary_search(rows_.begin(), rows_.end(), line); };
   appendStoreMapSvg(page_, map_, id_, name_, lineShown);
+  flushFull();
   page_ += "\n<figcaption>The store, ";
   appendAddress(page_, 0);
   page_ += " to ";
@@ -255,7 +261,7 @@ void HtmlReport::end(const FileVerdict& verdict) {
 
 void HtmlReport::appendCounts() {
   std::array<std::int64_t, 3> counts{};
-  for (std::size_t i = 0; i < listed_; ++i) ++counts[static_cast<std::size_t>(shown_[i].diagnostic.severity())];
+  for (std::size_t i = 0; i < listed_; ++i) ++counts[static_cast<std::size_t>(shown_[i].severity())];
   page_ += "<p class=\"counts\">Checked at load address ";
   appendAddress(page_, loadAddress_);
   page_ += ": ";
@@ -305,6 +311,7 @@ void HtmlReport::appendLines() {
     const ShownLine* line = nextLine < lines_.size() && lines_[nextLine].line == row ? &lines_[nextLine] : nullptr;
     appendRow(row, line, next);
     previous = row;
+    flushFull();
   }
   gap(previous + 1, linesRead_);
   page_ += "</tbody></table>\n";
@@ -312,13 +319,13 @@ void HtmlReport::appendLines() {
 
 void HtmlReport::appendRow(std::int32_t row, const ShownLine* line, std::size_t& next) {
   const std::size_t first = next;
-  while (next < listed_ && shown_[next].diagnostic.line == row) ++next;
+  while (next < listed_ && shown_[next].line == row) ++next;
   // The row's class: the gravest of its diagnostics, and whether the loader reads it.
   Severity gravest = Severity::note;
   std::vector<FieldMark> marks;
   bool afterStop = false;
   for (std::size_t i = first; i < next; ++i) {
-    const Diagnostic& diagnostic = shown_[i].diagnostic;
+    const Diagnostic& diagnostic = shown_[i];
     gravest = std::min(gravest, diagnostic.severity());
     afterStop = afterStop || diagnostic.afterStop;
     if (diagnostic.column > 0) {
@@ -343,7 +350,7 @@ void HtmlReport::appendRow(std::int32_t row, const ShownLine* line, std::size_t&
   page_ += "</a></td>";
   if (line != nullptr) {
     page_ += "<td class=\"text\">";
-    appendMarkedText(page_, std::string_view(lineBytes_).substr(line->offset, line->length), marks, row);
+    appendMarkedText(page_, std::string_view(lineBytes_).substr(line->offset, line->length), marks, row, message_);
   } else {
     page_ += "<td class=\"text absent\">";
     page_ += row <= linesRead_ ? "(not shown)" : "(no such line: the file ends before it)";
@@ -357,8 +364,7 @@ void HtmlReport::appendRow(std::int32_t row, const ShownLine* line, std::size_t&
   page_ += "</td></tr>\n";
 }
 
-void HtmlReport::appendDiagnostic(const ShownDiagnostic& shown) {
-  const Diagnostic& diagnostic = shown.diagnostic;
+void HtmlReport::appendDiagnostic(const Diagnostic& diagnostic) {
   page_ += "<li class=\"diagnostic ";
   appendSeverityClass(page_, diagnostic.severity());
   if (diagnostic.afterStop) page_ += " after-stop";
@@ -378,7 +384,7 @@ void HtmlReport::appendDiagnostic(const ShownDiagnostic& shown) {
   appendSeverityClass(page_, diagnostic.severity());
   page_ += "</span> ";
   const bool linked = std::binary_search(rows_.begin(), rows_.end(), diagnostic.line) &&
-                      diagnostic.code != Code::moreDiagnostics;
+                      diagnostic.code != DiagnosticCode::moreDiagnostics;
   if (linked) {
     page_ += "<a href=\"#";
     appendLineId(page_, id_, diagnostic.line);
@@ -391,7 +397,7 @@ void HtmlReport::appendDiagnostic(const ShownDiagnostic& shown) {
   }
   if (linked) page_ += "</a>";
   page_ += ": ";
-  appendMessage(page_, diagnostic);
+  appendMessage(page_, diagnostic, message_);
   page_ += " <span class=\"name\">[";
   page_ += diagnostic.name();
   page_ += "]</span></li>";

@@ -32,7 +32,7 @@ class HtmlReport final : public Report {
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
-  void warning(const Warning& warning) override;
+  void warning(const Diagnostic& warning) override;
   bool readsLines() const override { return true; }
   void lineRead(std::int32_t line, std::string_view text) override;
   void end(const FileVerdict& verdict) override;
@@ -47,14 +47,11 @@ class HtmlReport final : public Report {
     std::size_t offset;
     std::size_t length;
   };
-  // A diagnostic of the one list, its message kept in messageBytes_.
-  struct ShownDiagnostic {
-    Diagnostic diagnostic;
-  };
-
   void start();
   // Writes `page_` out.
   void flush();
+  // Writes `page_` out once it holds a piece's worth.
+  void flushFull();
   // Keeps the text of the line just read, once.
   void keepCurrentLine();
   // The diagnostic just heard of: its line kept while the list has room.
@@ -67,7 +64,7 @@ class HtmlReport final : public Report {
   // The row of line `row` (its text where `line` is not null) with the
   // diagnostics of shown_ from `next` on that stand on it; `next` moves past them.
   void appendRow(std::int32_t row, const ShownLine* line, std::size_t& next);
-  void appendDiagnostic(const ShownDiagnostic& shown);
+  void appendDiagnostic(const Diagnostic& diagnostic);
   void appendLoaderOutput(const FileVerdict& verdict);
 
   Write write_;
@@ -83,9 +80,9 @@ class HtmlReport final : public Report {
   StoreMap map_;
   DiagnosticList diagnostics_;
   std::size_t heardDiagnostics_ = 0;
-  std::vector<ShownDiagnostic> shown_;
+  std::vector<Diagnostic> shown_;  // the one list, as the file's end gives it
   std::size_t listed_ = 0;  // those of shown_ before the note of the ones left out
-  std::string messageBytes_;
+  std::string message_;  // a diagnostic's message, before it is escaped
   std::vector<std::int32_t> rows_;  // the lines that have a row, in order
   std::vector<ShownLine> lines_;
   std::string lineBytes_;

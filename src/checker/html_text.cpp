@@ -1,12 +1,12 @@
 #include "checker/html_text.h"
 
+#include <array>
+
 #include "checker/utf8_sequence.h"
 
 namespace halvorn::checker {
 
 namespace {
-
-constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
 // The code point of the valid UTF-8 sequence of `length` bytes at `bytes`.
 std::uint32_t codePoint(std::string_view bytes, std::size_t length) {
@@ -48,17 +48,35 @@ void appendAscii(std::string& out, char c) {
   }
 }
 
+// For every byte, whether it stands for itself in the page's text.
+constexpr std::array<bool, 256> plainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int code = 0x20; code < 0x7F; ++code) plain[static_cast<std::size_t>(code)] = true;
+  for (const char c : {'&', '<', '>', '"', '\''}) plain[static_cast<unsigned char>(c)] = false;
+  return plain;
+}();
+
+bool plain(char c) { return plainBytes[static_cast<unsigned char>(c)]; }
+
 }  // namespace
 
 std::size_t htmlCharacterLength(std::string_view bytes) {
-  // TODO: the checker's one function for bytes that are not UTF-8 takes
-  // this rule's place (valid UTF-8 as it is, each other byte on its own).
+  // The checker's one rule for bytes that are not UTF-8 (appendAsUtf8):
+  // valid UTF-8 as it is, each other byte on its own.
   const std::size_t length = utf8SequenceLength(bytes);
   return length == 0 ? 1 : length;
 }
 
 void appendHtmlText(std::string& out, std::string_view bytes) {
   while (!bytes.empty()) {
+    // A line of the object file is mostly plain characters: each run of them at once.
+    std::size_t run = 0;
+    while (run < bytes.size() && plain(bytes[run])) ++run;
+    if (run > 0) {
+      out.append(bytes.data(), run);
+      bytes.remove_prefix(run);
+      continue;
+    }
     if (static_cast<unsigned char>(bytes[0]) < 0x80) {
       appendAscii(out, bytes[0]);
       bytes.remove_prefix(1);

@@ -41,18 +41,21 @@ void StoreMap::add(const RecordExplanation& record, bool afterStop) {
     case entryType: addEntry(record, state); break;
     default: break;
   }
-  for (const Fault& fault : record.faultList()) {
-    if (fault.kind == FaultKind::storeExhausted) {
+  for (const Diagnostic& fault : record.faultList()) {
+    if (fault.code == DiagnosticCode::storeExhausted) {
       // Where the record's bytes end, or PC where it places none.
-      place(fault.fieldIndex > 0 ? fault.value - 1 : fault.value, record.line, codeOf(fault), afterStop);
-    } else if (fault.kind == FaultKind::outsideStore) {
-      place(fault.value, record.line, codeOf(fault), afterStop);
+      const bool placed = fault.argument<"placed">() > 0;
+      place(placed ? fault.argument<"lastByte">() : fault.argument<"pc">(), record.line, fault.code, afterStop);
+    } else if (fault.code == DiagnosticCode::fixupOutsideStore) {
+      place(fault.argument<"at">(), record.line, fault.code, afterStop);
     }
   }
 }
 
-void StoreMap::add(const Warning& warning) {
-  if (warning.kind == WarningKind::fixupPastImage) place(warning.value, warning.line, codeOf(warning), false);
+void StoreMap::add(const Diagnostic& warning) {
+  if (warning.code == DiagnosticCode::fixupPastImage) {
+    place(warning.argument<"at">(), warning.line, warning.code, warning.afterStop);
+  }
 }
 
 void StoreMap::addCode(const RecordExplanation& record, MarkState state) {
@@ -85,10 +88,12 @@ void StoreMap::addEntry(const RecordExplanation& record, MarkState state) {
   if (!procedureNumberValid(record.entryNumber)) return;
   const auto number = static_cast<std::size_t>(record.entryNumber);
   EntryMark& mark = state == MarkState::applied ? applied_[number] : notApplied_[number];
-  mark = {record.entryNumber, record.entryAddress, record.line, record.entryName, state};
+  // After the stop PC may have run past the store: such an entry is marked at its edge.
+  mark = {record.entryNumber, record.entryAddress, std::min(record.entryAddress, MAXSTORE), record.line,
+          record.entryName, state};
 }
 
-void StoreMap::place(std::int64_t position, std::int32_t line, Code code, bool afterStop) {
+void StoreMap::place(std::int64_t position, std::int32_t line, DiagnosticCode code, bool afterStop) {
   const bool atEdge = position > MAXSTORE;
   const auto within = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, MAXSTORE));
   if (atEdge) {

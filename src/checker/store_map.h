@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "checker/diagnostic_names.h"
 #include "checker/explanation.h"
 #include "format/loader_limits.h"
 #include "format/record_layout.h"
@@ -49,7 +48,8 @@ struct FixupMark {
 
 struct EntryMark {
   std::int32_t number;
-  std::int32_t address;
+  std::int32_t address;   // past the store for one after the stop that PC took past it
+  std::int32_t position;  // where it is drawn: its address, within the store
   std::int32_t line;
   std::array<char, SHLEN> name;
   MarkState state;
@@ -60,7 +60,7 @@ struct PlacedFault {
   std::int32_t position;  // within the store
   std::int32_t line;      // the first of them
   std::int32_t count;     // those of the same kind at the edge, counted together
-  Code code;
+  DiagnosticCode code;
   bool atEdge;    // the place lies past the store's last position
   bool afterStop;
 };
@@ -72,7 +72,8 @@ class StoreMap {
   // Forgets an earlier file: the map of a file checked at `loadAddress`.
   void clear(std::int32_t loadAddress);
   void add(const RecordExplanation& record, bool afterStop);
-  void add(const Warning& warning);
+  // A warning or a note: those with a place in the store are marked.
+  void add(const Diagnostic& warning);
   // The file's end: the image the loader writes, when it loads.
   void end(const FileVerdict& verdict);
 
@@ -94,7 +95,7 @@ class StoreMap {
   void addCode(const RecordExplanation& record, MarkState state);
   void addFixup(const RecordExplanation& record, MarkState state);
   void addEntry(const RecordExplanation& record, MarkState state);
-  void place(std::int64_t position, std::int32_t line, Code code, bool afterStop);
+  void place(std::int64_t position, std::int32_t line, DiagnosticCode code, bool afterStop);
 
   std::int32_t loadAddress_ = 0;
   bool loads_ = false;

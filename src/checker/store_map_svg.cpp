@@ -7,6 +7,7 @@
 
 #include "checker/html_text.h"
 #include "checker/message_text.h"
+#include "diagnostics/diagnostic_table.h"
 #include "format/hex_text.h"
 
 namespace halvorn::checker {
@@ -214,7 +215,7 @@ class MapWriter {
     if (map_.loads()) layout_.use(map_.imageFirst(), map_.imageLast());
     for (const CodeMark& mark : map_.code()) layout_.use(mark.first, mark.last);
     for (const FixupMark& mark : map_.fixups()) layout_.use(mark.position, std::min(mark.position + 1, MAXSTORE));
-    for (const EntryMark& mark : map_.entries()) layout_.use(mark.address);
+    for (const EntryMark& mark : map_.entries()) layout_.use(mark.position);
     for (const PlacedFault& fault : map_.faults()) layout_.use(fault.position);
 
     // The labels that every mark of their kind has first, left to right.
@@ -238,12 +239,12 @@ class MapWriter {
       std::string_view name(mark.name.data(), mark.name.size());
       while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
       appendHtmlText(label.text, name);
-      wanted.push_back({mark.address, &label});
+      wanted.push_back({mark.position, &label});
     }
     for (std::size_t i = 0; i < map_.faults().size(); ++i) {
       const PlacedFault& fault = map_.faults()[i];
       Label& label = faultLabels_[i];
-      label.text = diagnosticName(fault.code).name;
+      label.text = diagnostics::rowOf(fault.code).name;
       if (fault.count > 1) {
         label.text += " \xC3\x97";  // ×
         appendNumber(label.text, fault.count);
@@ -511,10 +512,14 @@ class MapWriter {
     appendHtmlText(out_, std::string_view(mark.name.data(), mark.name.size()));
     out_ += "\xE2\x80\x9D at ";  // ”
     appendAddress(out_, mark.address);
+    if (mark.address != mark.position) {
+      out_ += ", past the store, marked at its edge ";
+      appendAddress(out_, mark.position);
+    }
     appendStateWords(mark.state);
     closeTitle();
-    const std::int32_t row = rowOf(mark.address);
-    const std::int32_t x = xOf(mark.address);
+    const std::int32_t row = rowOf(mark.position);
+    const std::int32_t x = xOf(mark.position);
     const std::int32_t y = layout_.barTop(row) + barHeight - 5;
     appendPolygon(out_, {x, y - 5, x + 5, y, x, y + 5, x - 5, y});
     label(entryLabel, x);
@@ -545,7 +550,7 @@ class MapWriter {
   }
 
   void fault(const PlacedFault& placed, const Label& faultLabel) {
-    const DiagnosticName& name = diagnosticName(placed.code);
+    const diagnostics::DiagnosticRow& name = diagnostics::rowOf(placed.code);
     const bool error = name.severity == Severity::error;
     open("fault", placed.line, error ? " error" : " warning");
     appendLineWords(placed.line);

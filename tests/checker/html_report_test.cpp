@@ -218,13 +218,14 @@ std::string titleOf(const HtmlNode& mark) {
 TEST(HtmlReport, EveryKindOfMarkWithItsTitleItsShapeAndItsKey) {
   // Loaded at $FFB0: a procedure entry, code, two fix-ups of one position
   // and one past the code; then code that runs into the free top and stops
-  // the loader; after the stop a fix-up outside the store, an entry and a
-  // fix-up.
+  // the loader; after the stop a fix-up outside the store, an entry, a
+  // fix-up and one more fix-up outside the store, marked with the first.
   const std::string head = line(procedureRecord(7, "MAIN    ")) + line(codeRecord({1, 2, 3, 4})) +
                            line(fixupRecord(1, 0x1234)) + line(fixupRecord(1, 0x5678)) +
                            line(fixupRecord(0x20, 0x9ABC));
   const std::string object = head + line(codeRecord(std::vector<int>(40, 0xEA))) + line(fixupRecord(0x60, 1)) +
-                             line(procedureRecord(8, "LATER   ")) + line(fixupRecord(2, 0x1111)) + line("P9");
+                             line(procedureRecord(8, "LATER   ")) + line(fixupRecord(2, 0x1111)) +
+                             line(fixupRecord(0x70, 1)) + line("P9");
   const Page refused = htmlOf({"--load-address", "$FFB0", "r.obj"}, {{"r.obj", object}});
   EXPECT_EQ(refused.run.status, 1);
   const struct {
@@ -248,8 +249,8 @@ TEST(HtmlReport, EveryKindOfMarkWithItsTitleItsShapeAndItsKey) {
       {"fault",
        {"line 6: A code record leaves PC among the 40 top store positions the loader keeps free. [store-exhausted]; "
         "at $FFDB",
-        "line 7: A fix-up reaches a position outside the store. [fixup-outside-store]; past the store, marked at "
-        "its edge $FFFF, after the loader stops"},
+        "line 7: A fix-up reaches a position outside the store. [fixup-outside-store], 2 records, the first on "
+        "this line; past the store, marked at its edge $FFFF, after the loader stops"},
        "path"},
   };
   for (const auto& kind : kinds) {
@@ -268,14 +269,15 @@ TEST(HtmlReport, EveryKindOfMarkWithItsTitleItsShapeAndItsKey) {
   // Each mark's text alternative first, every mark's.
   for (const HtmlNode* mark : marksOf(refused, {"mark"})) EXPECT_NE(titleOf(*mark), "(no title first)");
   // The map's text: each code record's line number, each entry's number and
-  // name, the load address, the free top, each fault's name.
+  // name, the load address, the free top, each fault's name (and how many
+  // stand at the store's edge).
   std::vector<std::string> labels;
   for (const HtmlNode* text : refused.shape.document.withClasses({"map"})[0]->find(
            [](const HtmlNode& node) { return node.name == "text"; })) {
     labels.push_back(text->allText());
   }
-  for (const char* label : {"2", "6", "7 MAIN", "8 LATER", "load $FFB0", "kept free", "fixup-outside-store",
-                            "store-exhausted"}) {
+  for (const char* label : {"2", "6", "7 MAIN", "8 LATER", "load $FFB0", "kept free",
+                            "fixup-outside-store \xC3\x97" "2", "store-exhausted"}) {
     EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
   }
   // The key names every kind of mark, each drawn as the map draws it.
@@ -305,6 +307,41 @@ TEST(HtmlReport, EveryKindOfMarkWithItsTitleItsShapeAndItsKey) {
     ASSERT_NE(mark->attribute("href"), nullptr);
     EXPECT_EQ(*mark->attribute("href"), "#f1-l" + *line);
   }
+}
+
+TEST(HtmlReport, WhatLiesPastTheStoreIsMarkedAtItsEdge) {
+  // From $FFD5 a record of 60 bytes runs past the store and stops the
+  // loader; after the stop PC lies past the store, and so do the next
+  // record's bytes (no mark of their own) and the entry that PC gives.
+  const std::string object = line(codeRecord(std::vector<int>(60, 0xEA))) +
+                             line(codeRecord(std::vector<int>(60, 0xEA))) + line(procedureRecord(3, "LATE    ")) +
+                             line("P9");
+  const Page page = htmlOf({"--load-address", "$FFD5", "p.obj"}, {{"p.obj", object}});
+  EXPECT_EQ(page.run.status, 1);
+  const struct {
+    const char* kind;
+    std::vector<std::string> titles;
+  } kinds[] = {
+      {"code", {"line 1: code $FFD5..$FFFF (43 bytes in the store, and more past it), refused: the loader stops here"}},
+      {"entry",
+       {"line 3: procedure 3 \xE2\x80\x9CLATE    \xE2\x80\x9D at $1004D, past the store, marked at its edge $FFFF, "
+        "after the loader stops"}},
+      {"fault",
+       {"line 1: A code record leaves PC among the 40 top store positions the loader keeps free. [store-exhausted]; "
+        "past the store, marked at its edge $FFFF"}},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.kind);
+    std::vector<std::string> titles;
+    for (const HtmlNode* mark : marksOf(page, {"mark", kind.kind})) titles.push_back(titleOf(*mark));
+    EXPECT_EQ(titles, kind.titles);
+  }
+  // The text report's map of the same file: the fault in the last mark.
+  const CheckerOutcome map = checkWith({"--map", "--load-address", "$FFD5", "p.obj"}, {{"p.obj", object}});
+  EXPECT_EQ(map.status, 1);
+  EXPECT_NE(map.output.find("p.obj: |...............................................................!|\n"),
+            std::string::npos)
+      << map.output;
 }
 
 TEST(HtmlReport, TheListCappedAndTheMapWhole) {
@@ -394,7 +431,7 @@ TEST(HtmlReport, FilesThatCannotBeReadAreNamedOnThePage) {
 TEST(HtmlReport, ThePageOfAFileInMemoryIsTheProgramsPage) {
   const std::map<std::string, std::string> files = {{"prog.obj", manyFaults}};
   checker::Silenced silenced;
-  silenced.set(static_cast<std::size_t>(checker::Code::lowerCaseP));
+  silenced.set(static_cast<std::size_t>(DiagnosticCode::lowerCaseP));
   EXPECT_EQ(checker::htmlPageOf("prog.obj", manyFaults, 0x1000, silenced),
             checkWith({"--html", "--load-address", "$1000", "--no-warn", "lower-case-p", "prog.obj"}, files).output);
 }

@@ -18,9 +18,11 @@ const std::string key =
 const std::string scale = " $0000           $4000           $8000           $C000       $FFFF";
 
 TEST(StoreMapText, TheStoresLayoutBeforeEachSummaryLine) {
-  // 40 bytes from $03D8 fill the first mark to its end; a refused record
+  // 40 bytes fill the first mark to its end from $03D8; a refused record
   // (its checksum wrong) and one after the stop lie in the second; a fix-up
-  // outside the store, after the stop, is marked in the last.
+  // outside the store, after the stop, is marked in the last. From $03F0
+  // the first record reaches into the second mark, whose code wins over
+  // the refused one's.
   const std::string spans = line(codeRecord(std::vector<int>(40, 0xEA))) + line("P104A9008DC6") +
                             line(codeRecord(std::vector<int>(60, 2))) + line(fixupRecord(0xFC30, 1)) + line("P9");
   const struct {
@@ -43,6 +45,11 @@ TEST(StoreMapText, TheStoresLayoutBeforeEachSummaryLine) {
        {"|#+.............................................................!|",
         "no image: the loader refuses the file, load address $03D8",
         "the loader keeps $FFD8..$FFFF free (40 positions): room for 64471 more code bytes after PC $0400"}},
+      {{"--load-address", "$03F0"},
+       spans,
+       {"|##.............................................................!|",
+        "no image: the loader refuses the file, load address $03F0",
+        "the loader keeps $FFD8..$FFFF free (40 positions): room for 64447 more code bytes after PC $0418"}},
       // The bytes that run into the free top: the fault where they end.
       {{"--load-address", "$FFD5"},
        line(codeRecord({0xA9, 0x00, 0x8D})) + line("P9"),
