@@ -73,12 +73,6 @@
   const hex4 = (value) => "$" + (value & 0xFFFF).toString(16).toUpperCase().padStart(4, "0");
   const plural = (count, one, many) => count.toLocaleString("en") + " " + (count === 1 ? one : many);
 
-  // A string of the JSON reports' bytes (one character a byte) as the text
-  // that its UTF-8 makes.
-  function bytesText(text) {
-    return decoder.decode(Uint8Array.from(text, (c) => c.charCodeAt(0)));
-  }
-
   function addressWords(address) {
     if (address.text.trim() === "") {
       return "No address given: the loader takes its default, " + hex4(address.value) + ".";
@@ -153,7 +147,7 @@
     $("verdict").textContent = verdictWords(summary);
     $("verdict").className = summary.loads ? "loads" : "refused";
     showDownloads(result);
-    $("loader-output").textContent = summary.loader_output.map(bytesText).join("\n");
+    $("loader-output").textContent = summary.loader_output.join("\n");
     showReport(result);
     $("outcome").hidden = false;
     $("report-section").hidden = false;

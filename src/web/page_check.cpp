@@ -48,7 +48,7 @@ void appendLoaderOutput(std::string& out, std::span<const std::string> lines) {
   out += ",\"loader_output\":[";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += ',';
-    checker::appendJsonBytes(out, lines[i]);
+    checker::appendJsonText(out, lines[i]);
   }
   out += "]}";
 }
@@ -64,7 +64,10 @@ class PageReport final : public checker::Report {
 
   void begin(std::string_view file, std::int32_t loadAddress) override { html_.begin(file, loadAddress); }
   void record(const checker::RecordExplanation& record, bool afterStop) override { html_.record(record, afterStop); }
-  void warning(const checker::Warning& warning) override { html_.warning(warning); }
+  void warning(const checker::Diagnostic& warning) override { html_.warning(warning); }
+  void loaderStopped(std::int32_t line, std::span<const std::string> printed) override {
+    html_.loaderStopped(line, printed);
+  }
   bool readsLines() const override { return true; }
   void lineRead(std::int32_t line, std::string_view text) override { html_.lineRead(line, text); }
   void end(const checker::FileVerdict& verdict) override {

@@ -184,10 +184,37 @@ async function offeredFile(page, id) {
 
 // ---- the programs the page is held to -------------------------------------------
 
-// The lines of the loader's console output `bytes`, as the page shows them:
-// their UTF-8 decoded as a browser decodes it.
+// `bytes` as the checker's reports give bytes as text: each well-formed
+// UTF-8 sequence as it stands, U+FFFD for each other byte (where a browser
+// gives one U+FFFD for a cut sequence).
+function checkerText(bytes) {
+  let text = "";
+  for (let i = 0; i < bytes.length;) {
+    const lead = bytes[i];
+    const length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    // The second byte's range, narrower after E0, ED, F0 and F4.
+    const low = lead === 0xE0 ? 0xA0 : lead === 0xF0 ? 0x90 : 0x80;
+    const high = lead === 0xED ? 0x9F : lead === 0xF4 ? 0x8F : 0xBF;
+    let good = length > 0 && i + length <= bytes.length;
+    for (let j = 1; good && j < length; ++j) {
+      const byte = bytes[i + j];
+      good = j === 1 ? byte >= low && byte <= high : byte >= 0x80 && byte <= 0xBF;
+    }
+    if (good) {
+      text += bytes.subarray(i, i + length).toString("utf8");
+      i += length;
+    } else {
+      text += "\uFFFD";
+      i += 1;
+    }
+  }
+  return text;
+}
+
+// The lines of the loader's console output `bytes`, as the page shows them.
 function consoleLines(bytes) {
-  return new TextDecoder().decode(bytes).replace(/\r\n$/, "").split("\r\n");
+  return checkerText(bytes).replace(/\r\n$/, "").split("\r\n");
 }
 
 // The bytes that a file of hexadecimal pairs describes (examples/*.expected-bin).
@@ -406,6 +433,13 @@ async function checkBadInput(browser) {
   assert.equal(await hostilePage.evaluate(() => window.injected), undefined, "markup of the file ran");
   const reportFrame = await (await hostilePage.$("#report")).contentFrame();
   assert.equal(await reportFrame.evaluate(() => window.injected), undefined, "markup of the file ran in the report");
+  // A procedure name that is no UTF-8 (a cut sequence, a lone lead byte) in
+  // the line the loader prints when it loads.
+  const cutName = path.join(hostileDir, "cut-name.obj");
+  fs.writeFileSync(cutName, Buffer.from("P400\xE2\x82AB\xC3(xy3C\r\nP104A9008DC5\r\nP9\r\n", "latin1"));
+  await chooseFile(hostilePage, cutName);
+  assert.ok(await holdToLoader(hostilePage, cutName, "", "a name that is no UTF-8", true), "cut-name.obj is refused");
+  holdToChecker(await shown(hostilePage), cutName, "", "a name that is no UTF-8");
   await hostilePage.close();
 
   // Random files, mostly of the record alphabet: the same diagnostics and
