@@ -59,7 +59,7 @@
   function check(file, addressText) {
     withBytes(file.bytes, (bytes) =>
       withText(file.name, (name) => withText(addressText, (address) =>
-        module._halvornCheck(bytes, file.bytes.length, name, address))));
+        module._halvornCheck(bytes, file.bytes.length, name, address, 1))));
     return {
       summary: JSON.parse(decoder.decode(bytesAt(module._halvornSummary(), module._halvornSummarySize()))),
       report: decoder.decode(bytesAt(module._halvornReport(), module._halvornReportSize())),
@@ -173,37 +173,48 @@
     show();
   }
 
-  // The time of one check of the file shown, in seconds: the median of
-  // `rounds` rounds, each of as many checks as fill `roundTime` seconds
-  // (a single check is shorter than the clock's step). The page yields
-  // between rounds.
-  async function timeChecks(rounds = 21, roundTime = 0.05) {
+  // The time of one check of the file shown, in seconds, as the module
+  // makes it (`withPage`: with the --html page): the median of `rounds`
+  // rounds, each of as many checks as fill `roundTime` seconds (a single
+  // check is shorter than the clock's step). The page yields between rounds.
+  async function timeChecks(withPage = false, rounds = 21, roundTime = 0.05) {
     if (!module || !chosen) throw new Error("no file to check");
-    const address = addressInput.value;
-    let calls = 0;
-    const start = performance.now();
-    while (performance.now() - start < roundTime * 1000) {
-      check(chosen, address);
-      ++calls;
+    const held = [chosen.bytes, encoder.encode(chosen.name + "\0"), encoder.encode(addressInput.value + "\0")].map(
+      (bytes) => {
+        const at = module._malloc(Math.max(bytes.length, 1));
+        module.HEAPU8.set(bytes, at);
+        return at;
+      });
+    const once = () => module._halvornCheck(held[0], chosen.bytes.length, held[1], held[2], withPage ? 1 : 0);
+    try {
+      let calls = 0;
+      const start = performance.now();
+      while (performance.now() - start < roundTime * 1000) {
+        once();
+        ++calls;
+      }
+      const times = [];
+      for (let round = 0; round < rounds; ++round) {
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        const roundStart = performance.now();
+        for (let call = 0; call < calls; ++call) once();
+        times.push((performance.now() - roundStart) / 1000 / calls);
+      }
+      times.sort((a, b) => a - b);
+      return {seconds: times[Math.floor(rounds / 2)], calls, rounds};
+    } finally {
+      for (const at of held) module._free(at);
     }
-    const times = [];
-    for (let round = 0; round < rounds; ++round) {
-      await new Promise((resolve) => setTimeout(resolve, 0));
-      const roundStart = performance.now();
-      for (let call = 0; call < calls; ++call) check(chosen, address);
-      times.push((performance.now() - roundStart) / 1000 / calls);
-    }
-    times.sort((a, b) => a - b);
-    return {seconds: times[Math.floor(rounds / 2)], calls, rounds};
   }
 
   async function showTiming() {
     const button = $("time");
     button.disabled = true;
-    const timing = await timeChecks();
-    $("timing").textContent = "One check of " + chosen.name + ": " + (timing.seconds * 1e6).toFixed(1) +
-                              " \u00B5s (the median of " + timing.rounds + " rounds of " +
-                              plural(timing.calls, "check", "checks") + ").";
+    const micros = (timing) => (timing.seconds * 1e6).toFixed(1) + " \u00B5s";
+    const alone = await timeChecks(false);
+    const withPage = await timeChecks(true);
+    $("timing").textContent = "One check of " + chosen.name + ": " + micros(alone) + ", " + micros(withPage) +
+                              " with the report's page (each the median of " + alone.rounds + " rounds of many checks).";
     button.disabled = false;
   }
 

@@ -53,26 +53,34 @@ void appendLoaderOutput(std::string& out, std::span<const std::string> lines) {
   out += "]}";
 }
 
-// Hears one check: every call handed on to the --html page, and at the end
-// the summary and both files.
+// A report that hears nothing: the check without the page, as it is timed.
+class NoReport final : public checker::Report {
+ public:
+  void begin(std::string_view, std::int32_t) override {}
+  void record(const checker::RecordExplanation&, bool) override {}
+  void warning(const checker::Diagnostic&) override {}
+  void end(const checker::FileVerdict&) override {}
+};
+
+// Hears one check: every call handed on to `shown` (the --html page, or
+// none), and at the end the summary and both files.
 class PageReport final : public checker::Report {
  public:
-  PageReport(std::string& summary, std::string& page, std::vector<std::uint8_t>& image,
+  PageReport(checker::Report& shown, std::string& summary, std::vector<std::uint8_t>& image,
              std::vector<std::uint8_t>& table)
-      : summary_(summary), image_(image), table_(table),
-        html_([&page](std::string_view piece) { page += piece; }) {}
+      : shown_(shown), summary_(summary), image_(image), table_(table) {}
 
-  void begin(std::string_view file, std::int32_t loadAddress) override { html_.begin(file, loadAddress); }
-  void record(const checker::RecordExplanation& record, bool afterStop) override { html_.record(record, afterStop); }
-  void warning(const checker::Diagnostic& warning) override { html_.warning(warning); }
+  void begin(std::string_view file, std::int32_t loadAddress) override { shown_.begin(file, loadAddress); }
+  void record(const checker::RecordExplanation& record, bool afterStop) override { shown_.record(record, afterStop); }
+  void warning(const checker::Diagnostic& warning) override { shown_.warning(warning); }
   void loaderStopped(std::int32_t line, std::span<const std::string> printed) override {
-    html_.loaderStopped(line, printed);
+    shown_.loaderStopped(line, printed);
   }
-  bool readsLines() const override { return true; }
-  void lineRead(std::int32_t line, std::string_view text) override { html_.lineRead(line, text); }
+  bool readsLines() const override { return shown_.readsLines(); }
+  void lineRead(std::int32_t line, std::string_view text) override { shown_.lineRead(line, text); }
   void end(const checker::FileVerdict& verdict) override {
-    html_.end(verdict);
-    html_.finish();
+    shown_.end(verdict);
+    shown_.finish();
     const bool loads = verdict.verdict == checker::Verdict::loads;
     summary_ += ",\"status\":";
     checker::appendDecimal(summary_, loads ? loadedStatus : refusedStatus);
@@ -97,10 +105,10 @@ class PageReport final : public checker::Report {
   }
 
  private:
+  checker::Report& shown_;
   std::string& summary_;
   std::vector<std::uint8_t>& image_;
   std::vector<std::uint8_t>& table_;
-  checker::HtmlReport html_;
 };
 
 }  // namespace
@@ -123,7 +131,7 @@ void appendAddressJson(std::string& out, std::string_view text, const TakenAddre
   out += '}';
 }
 
-void PageCheck::check(std::string_view bytes, std::string_view name, std::string_view addressText) {
+void PageCheck::check(std::string_view bytes, std::string_view name, std::string_view addressText, bool withPage) {
   summary_.clear();
   page_.clear();
   image_.clear();
@@ -146,7 +154,9 @@ void PageCheck::check(std::string_view bytes, std::string_view name, std::string
   summary_ += ",\"table\":";
   checker::appendJsonText(summary_, base + ".proc");
   summary_ += '}';
-  PageReport report(summary_, page_, image_, table_);
+  checker::HtmlReport html([this](std::string_view piece) { page_ += piece; });
+  NoReport none;
+  PageReport report(withPage ? static_cast<checker::Report&>(html) : none, summary_, image_, table_);
   MemorySource source(bytes);
   checker::ObjectChecker().check(source, name, name, address.value, report);
 }

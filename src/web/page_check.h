@@ -27,8 +27,9 @@ void appendAddressJson(std::string& out, std::string_view text, const TakenAddre
 class PageCheck {
  public:
   // Checks `bytes` as the object file `name` (the name the loader prints),
-  // loaded at the address that `addressText` gives, as the loader would.
-  void check(std::string_view bytes, std::string_view name, std::string_view addressText);
+  // loaded at the address that `addressText` gives, as the loader would;
+  // `withPage`: the --html page made too.
+  void check(std::string_view bytes, std::string_view name, std::string_view addressText, bool withPage = true);
 
   // The last check's facts as one JSON object.
   const std::string& summary() const { return summary_; }

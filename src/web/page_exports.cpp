@@ -29,9 +29,10 @@ const char* halvornAddress(const char* text) {
 }
 
 // Checks the `size` bytes at `bytes` as the object file `name` (UTF-8),
-// loaded at the address that `addressText` gives in the loader's syntax.
-void halvornCheck(const char* bytes, std::size_t size, const char* name, const char* addressText) {
-  lastCheck().check(std::string_view(bytes, size), name, addressText);
+// loaded at the address that `addressText` gives in the loader's syntax;
+// `withPage` nonzero: the --html page made too.
+void halvornCheck(const char* bytes, std::size_t size, const char* name, const char* addressText, int withPage) {
+  lastCheck().check(std::string_view(bytes, size), name, addressText, withPage != 0);
 }
 
 // The last check's summary: JSON, in UTF-8.

@@ -391,6 +391,13 @@ async function checkDrop(browser) {
   const seen = await shown(page);
   assert.match(seen.verdict, /^prog\.obj loads at \$2FA3/);
   await holdToLoader(page, path.join(examplesDir, "prog.obj"), "", "prog.obj dropped");
+  // The page times its own check of the file shown, and shows it again after.
+  await page.click("#outcome details summary");
+  await page.click("#time");
+  await page.waitForFunction(() => document.getElementById("timing").textContent !== "", {timeout: 60000});
+  assert.match(await page.$eval("#timing", (p) => p.textContent),
+               /^One check of prog\.obj: [\d.]+ µs, [\d.]+ µs with the report's page/);
+  await holdToLoader(page, path.join(examplesDir, "prog.obj"), "", "prog.obj after its timing", true);
   await page.close();
 }
 
