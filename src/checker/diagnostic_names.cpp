@@ -50,6 +50,7 @@ Code codeOf(const Warning& warning) {
     case WarningKind::byteOrderMark: return Code::byteOrderMark;
     case WarningKind::utf16Text: return Code::utf16Text;
     case WarningKind::storeExhaustedLater: return Code::storeExhaustedLater;
+    case WarningKind::notInEncoding: return Code::notInEncoding;
     case WarningKind::moreWarnings: return Code::moreDiagnostics;
   }
   return Code::moreDiagnostics;

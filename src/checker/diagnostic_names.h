@@ -37,6 +37,7 @@ enum class Code : std::uint8_t {
   noEndRecord,
   byteOrderMark,
   utf16Text,
+  notInEncoding,
   storeExhaustedLater,
   moreDiagnostics,
   loaderPrints,
@@ -49,7 +50,7 @@ struct DiagnosticName {
   std::string_view description;  // one line, as the manual page gives it; SARIF's rule text
 };
 
-inline constexpr std::array<DiagnosticName, 23> diagnosticNames = {{
+inline constexpr std::array<DiagnosticName, 24> diagnosticNames = {{
     {Code::checksumMismatch, "checksum-mismatch", Severity::error,
      "The checksum field does not match the one the fields give."},
     {Code::notHex, "not-hex", Severity::error,
@@ -90,6 +91,8 @@ inline constexpr std::array<DiagnosticName, 23> diagnosticNames = {{
      "A UTF-8 byte order mark at the start of the file: the loader passes over line 1."},
     {Code::utf16Text, "utf-16-text", Severity::warning,
      "UTF-16 text, in which the loader finds no record."},
+    {Code::notInEncoding, "not-in-encoding", Severity::warning,
+     "A character that the file's encoding cannot hold (language server only)."},
     {Code::storeExhaustedLater, "store-exhausted-later", Severity::note,
      "How many later code records would not fit the store either."},
     {Code::moreDiagnostics, "more-diagnostics", Severity::note,

@@ -35,6 +35,7 @@ enum class WarningKind : std::uint8_t {
   byteOrderMark,      // a UTF-8 byte order mark before line 1: `value` the type of the record after it, or 0
   utf16Text,          // UTF-16 text: `value` 1 where big-endian, `extra` 1 where it starts with a byte order mark
   storeExhaustedLater,  // `value` later code records, up to line `extra`, would not fit the store either
+  notInEncoding,      // `count` characters from `column` to `extra` that the file's encoding cannot hold, the first `value`
   moreWarnings,       // `value` further warnings, from this line on, not listed
 };
 

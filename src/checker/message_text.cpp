@@ -313,6 +313,20 @@ void appendWarningText(std::string& out, const Warning& warning) {
       out += warning.value != 0 ? "UTF-16 text (big-endian)" : "UTF-16 text (little-endian)";
       out += ": the loader reads it byte by byte and finds no record in it; save the file as ASCII or UTF-8";
       break;
+    case WarningKind::notInEncoding: {
+      out += "U+";
+      const std::size_t digits = warning.value > 0xFFFF ? (warning.value > 0xFFFFF ? 6 : 5) : 4;
+      for (std::size_t shift = digits * 4; shift > 0; shift -= 4) out += "0123456789ABCDEF"[(warning.value >> (shift - 4)) & 0xF];
+      if (warning.count > 1) {
+        out += " and ";
+        appendDecimal(out, warning.count - 1);
+        out += warning.count == 2 ? " more character of this line are" : " more characters of this line are";
+      } else {
+        out += " is";
+      }
+      out += " not in the file's encoding: checked as \"?\", and no fix is offered on the line";
+      break;
+    }
     case WarningKind::moreWarnings:
       appendDecimal(out, warning.value);
       out += " more warnings not listed";
@@ -327,6 +341,7 @@ std::int32_t warningEndColumn(const Warning& warning) {
     case WarningKind::unknownType:
     case WarningKind::textAfterCtrlZ: return warning.column;
     case WarningKind::textAfterRecord: return static_cast<std::int32_t>(warning.column + warning.value - 1);
+    case WarningKind::notInEncoding: return static_cast<std::int32_t>(warning.extra);
     default: return 0;
   }
 }

@@ -1,24 +1,22 @@
 #include "lsp/diagnostics_message.h"
 
 #include <algorithm>
+#include <string>
 
-#include "checker/json_text.h"
-#include "lsp/outgoing_message.h"
 #include "lsp/range_text.h"
 
 namespace halvorn::lsp {
 
 namespace {
 
-// The field's bytes as the client counts them; the whole line where the
+// The field's columns as the client counts them; the whole line where the
 // fault has no column.
-void appendDiagnosticRange(std::string& out, const Diagnostic& diagnostic, const LineIndex& lines,
-                           PositionEncoding encoding) {
-  const std::string_view line = lines.line(diagnostic.line);
-  if (diagnostic.column <= 0) return appendLineRange(out, diagnostic.line, line, encoding);
+Range diagnosticRange(const Diagnostic& diagnostic, const PublishDiagnosticsParams& params) {
+  const std::string_view line = params.lines->line(diagnostic.line);
+  if (diagnostic.column <= 0) return lineRange(diagnostic.line, line, params.positions);
   const auto first = static_cast<std::size_t>(diagnostic.column - 1);
   const auto end = static_cast<std::size_t>(std::max(diagnostic.endColumn, diagnostic.column));
-  appendRange(out, diagnostic.line, line, first, end, encoding);
+  return rangeOf(diagnostic.line, line, first, end, params.positions, columnUnitOf(params.encoding));
 }
 
 int severityNumber(Severity severity) {
@@ -30,37 +28,35 @@ int severityNumber(Severity severity) {
   return 1;
 }
 
+void writeDiagnostic(JsonWriter& json, const Diagnostic& diagnostic, const PublishDiagnosticsParams& params,
+                     std::string& message) {
+  json.beginObject();
+  json.member("range", diagnosticRange(diagnostic, params));
+  json.integerMember("severity", severityNumber(diagnostic.severity));
+  json.stringMember("code", diagnostic.code);
+  json.stringMember("source", sourceName);
+  if (params.encoding == FileEncoding::utf8) {
+    json.stringMember("message", diagnostic.message);
+  } else {
+    message.clear();
+    appendDecoded(message, diagnostic.message, params.encoding);
+    json.stringMember("message", message);
+  }
+  json.endObject();
+}
+
 }  // namespace
 
-void makePublishDiagnostics(std::string& out, std::string_view uri, std::optional<std::int64_t> version,
-                            std::span<const Diagnostic> diagnostics, const LineIndex& lines,
-                            PositionEncoding encoding) {
-  beginNotification(out, "textDocument/publishDiagnostics");
-  out += "{\"uri\":";
-  checker::appendJsonText(out, uri);
-  if (version) {
-    out += ",\"version\":";
-    out += std::to_string(*version);
-  }
-  out += ",\"diagnostics\":[";
-  bool first = true;
-  for (const Diagnostic& diagnostic : diagnostics) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"range\":";
-    appendDiagnosticRange(out, diagnostic, lines, encoding);
-    out += ",\"severity\":";
-    out += std::to_string(severityNumber(diagnostic.severity));
-    out += ",\"code\":";
-    checker::appendJsonText(out, diagnostic.code);
-    out += ",\"source\":";
-    checker::appendJsonText(out, sourceName);
-    out += ",\"message\":";
-    checker::appendJsonText(out, diagnostic.message);
-    out += '}';
-  }
-  out += "]}";
-  endNotification(out);
+void toJson(JsonWriter& json, const PublishDiagnosticsParams& value) {
+  json.beginObject();
+  json.stringMember("uri", value.uri);
+  if (value.version) json.integerMember("version", *value.version);
+  json.key("diagnostics");
+  json.beginArray();
+  std::string message;
+  for (const Diagnostic& diagnostic : value.diagnostics) writeDiagnostic(json, diagnostic, value, message);
+  json.endArray();
+  json.endObject();
 }
 
 }  // namespace halvorn::lsp

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "checker/diagnostic_names.h"
 #include "checker/report.h"
+#include "lsp/file_encoding.h"
 
 namespace halvorn::lsp {
 
@@ -33,8 +35,10 @@ class DocumentChecker {
   // checker's one list, the message of the line the loader refuses saying
   // that it stops there and those after it that they are after the stop),
   // and every record and warning, as the checker explains them, to `report`.
-  virtual void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics,
-                     checker::Report& report) = 0;
+  // `unheld`: the lines whose characters the file's encoding cannot hold,
+  // each a diagnostic of the list in its line's place.
+  virtual void check(std::string_view document, std::int32_t loadAddress, std::span<const UnheldCharacters> unheld,
+                     std::vector<Diagnostic>& diagnostics, checker::Report& report) = 0;
 };
 
 // The checker of this program; `silenced`: the warnings it never gives.

@@ -54,10 +54,10 @@ Json resultOf(const Session& session, int id) {
 // The engine's checker, its checks counted.
 class CountingChecker final : public lsp::DocumentChecker {
  public:
-  void check(std::string_view document, std::int32_t loadAddress, std::vector<lsp::Diagnostic>& diagnostics,
-             checker::Report& report) override {
+  void check(std::string_view document, std::int32_t loadAddress, std::span<const lsp::UnheldCharacters> unheld,
+             std::vector<lsp::Diagnostic>& diagnostics, checker::Report& report) override {
     ++checks;
-    engine_->check(document, loadAddress, diagnostics, report);
+    engine_->check(document, loadAddress, unheld, diagnostics, report);
   }
   int checks = 0;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lsp/diagnostics_message.h"
+#include "lsp/outgoing_message.h"
 #include "lsp/language_server_run.h"
 #include "lsp/lsp_session.h"
 #include "platform/fake_platform.h"
@@ -204,7 +205,8 @@ TEST(LanguageServerDocuments, EveryMessageValidUtf8WhateverTheBytes) {
   const std::string text = "P400\xC3\xA9\xC3\xA9\xC3\xA9\xC3";
   lines.index(text);
   std::string out;
-  lsp::makePublishDiagnostics(out, "file:///n\xC3\xA9.obj", 1, {&diagnostic, 1}, lines, lsp::PositionEncoding::utf16);
+  lsp::makeNotification(out, lsp::publishDiagnosticsMethod,
+                        lsp::PublishDiagnosticsParams{"file:///n\xC3\xA9.obj", 1, {&diagnostic, 1}, &lines});
   Json parsed;
   ASSERT_NO_THROW(parsed = Json::parse(out));
   EXPECT_EQ(parsed["params"]["uri"], "file:///n\xC3\xA9.obj");  // valid UTF-8 stays as it is
