@@ -10,6 +10,7 @@
 #include "lsp/language_server_run.h"
 #include "lsp/lsp_session.h"
 #include "platform/fake_platform.h"
+#include "record_builders.h"
 
 namespace halvorn::testing {
 namespace {
@@ -86,6 +87,51 @@ TEST(LanguageServerLifecycle, RequestsRefusedOutsideTheRunningState) {
   EXPECT_EQ(answersTo(session, 3)[0]["result"], nullptr);
   EXPECT_EQ(answersTo(session, 4)[0]["error"]["code"], -32600);  // after shutdown
   EXPECT_TRUE(withMethod(session, "textDocument/publishDiagnostics").empty());
+}
+
+TEST(LanguageServerLifecycle, NullParamsAreNone) {
+  // As an older eglot sends shutdown and exit, and any message so.
+  const auto withNull = [](std::string_view id, std::string_view method) {
+    std::string body = R"({"jsonrpc":"2.0",)";
+    if (!id.empty()) body += R"("id":)" + std::string(id) + ",";
+    return framed(body + R"("method":")" + std::string(method) + R"(","params":null})");
+  };
+  const std::string ended = withNull(R"("end")", "shutdown") + withNull("", "exit");
+  const struct {
+    const char* what;
+    std::string input;
+    int code;  // of the answer to request 1; 0 for none
+    std::size_t logged;
+    int status;
+  } rows[] = {
+      {"shutdown and exit", initialized() + ended, 0, 0, 0},
+      {"initialize: it needs params", withNull("1", "initialize") + initialized() + ended, -32602, 0, 0},
+      {"initialized and a configuration change: nothing to do",
+       request("0", "initialize", R"({"capabilities":{}})") + withNull("", "initialized") +
+           withNull("", "workspace/didChangeConfiguration") + ended,
+       0, 0, 0},
+      {"a request that needs params", initialized() + withNull("1", "textDocument/hover") + ended, -32602, 0, 0},
+      {"a notification that needs params", initialized() + withNull("", "textDocument/didOpen") + ended, 0, 1, 0},
+      {"exit without shutdown", initialized() + withNull("", "exit"), 0, 0, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Session session = runSession(row.input + request("9", "shutdown", ""));
+    EXPECT_EQ(session.status, row.status);
+    EXPECT_TRUE(answersTo(session, 9).empty());  // nothing after exit is read
+    if (row.status == 0) {
+      ASSERT_EQ(answersTo(session, "end").size(), 1u);
+      EXPECT_EQ(answersTo(session, "end")[0]["result"], nullptr);
+    }
+    const std::vector<Json> first = answersTo(session, 1);
+    if (row.code == 0) {
+      EXPECT_TRUE(first.empty());
+    } else {
+      ASSERT_EQ(first.size(), 1u);
+      EXPECT_EQ(first[0]["error"]["code"], row.code);
+    }
+    EXPECT_EQ(withMethod(session, "window/logMessage").size(), row.logged);
+  }
 }
 
 TEST(LanguageServerLifecycle, InitializeWithParamsOfTheWrongShape) {
@@ -258,6 +304,58 @@ TEST(LanguageServerConfiguration, LoadAddressFromOptionsAndChanges) {
     }
     EXPECT_EQ(published, row.published);
     EXPECT_EQ(withMethod(session, "window/showMessage").size(), row.userWarnings);
+  }
+}
+
+TEST(LanguageServerConfiguration, EncodingFromOptionsAndChanges) {
+  // A name with é, a byte in Latin-1 and two in UTF-8, whose checksum is the
+  // Latin-1 file's: checked as UTF-8 the field after the name is off by one.
+  const std::string text = Json("P400ABCDE\xC3\xA9" "FA" + procedureRecord(0, "ABCDE\xE9" "FA").substr(12) +
+                                "\r\nP9\r\n").dump();
+  const std::vector<std::string> asUtf8 = {"checksum-mismatch", "text-after-checksum"};
+  const auto configured = [](const char* section) {
+    return notification("workspace/didChangeConfiguration", std::string(R"({"settings":{"halvorn":)") + section + "}}");
+  };
+  const std::string inLatin1 = initialized(R"({"initializationOptions":{"halvorn":{"encoding":"latin-1"}}})");
+  const struct {
+    const char* what;
+    std::string input;
+    std::vector<std::vector<std::string>> published;  // the codes of each publish
+    std::vector<std::string> told;  // what each message to the user says must be mended
+  } rows[] = {
+      {"the default, UTF-8", initialized() + opened(text), {asUtf8}, {}},
+      {"from initializationOptions", inLatin1 + opened(text), {{}}, {}},
+      {"changed: every open document checked again",
+       initialized() + opened(text) + configured(R"({"encoding":"latin-1"})") + configured("{}"), {asUtf8, {}, asUtf8},
+       {}},
+      {"the same encoding, spelled otherwise: nothing to check again",
+       inLatin1 + opened(text) + configured(R"({"encoding":"ISO-8859-1"})"), {{}}, {}},
+      {"the load address and the encoding at once: one check",
+       initialized() + opened(text) + configured(R"({"loadAddress":0,"encoding":"latin-1"})"), {asUtf8, {}}, {}},
+      {"an encoding of no name or kind known: told to the user, the encoding kept",
+       inLatin1 + opened(text) + configured(R"({"encoding":"latin-2"})") + configured(R"({"encoding":1252})") +
+           configured(R"({"encoding":null})"),
+       {{}}, {"halvorn.encoding", "halvorn.encoding", "halvorn.encoding"}},
+      {"a bad load address beside a good encoding: the encoding taken",
+       initialized() + opened(text) + configured(R"({"loadAddress":-1,"encoding":"latin-1"})"), {asUtf8, {}},
+       {"halvorn.loadAddress"}},
+      {"a section that is no object: told, both kept", inLatin1 + opened(text) + configured("[]"), {{}},
+       {"the halvorn settings"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Session session = runSession(row.input);
+    std::vector<std::vector<std::string>> published;
+    for (const Json& message : withMethod(session, "textDocument/publishDiagnostics")) {
+      published.push_back(codesOf(message));
+    }
+    EXPECT_EQ(published, row.published);
+    std::vector<std::string> told;
+    for (const Json& message : withMethod(session, "window/showMessage")) {
+      const std::string said = message["params"]["message"];
+      told.push_back(said.substr(0, said.find(" must ")));
+    }
+    EXPECT_EQ(told, row.told);
   }
 }
 
