@@ -89,6 +89,31 @@ TEST(LanguageServerLifecycle, RequestsRefusedOutsideTheRunningState) {
   EXPECT_TRUE(withMethod(session, "textDocument/publishDiagnostics").empty());
 }
 
+TEST(LanguageServerLifecycle, EveryRequestTakenOnlyWhileRunning) {
+  // Each row of the table of methods with its phases, and a method it lacks.
+  const std::string on = R"({"textDocument":{"uri":"file:///a.obj"})";
+  const struct {
+    const char* method;
+    std::string params;
+  } rows[] = {
+      {"shutdown", ""},
+      {"textDocument/hover", on + R"(,"position":{"line":2,"character":0}})"},
+      {"textDocument/codeAction",
+       on + R"(,"range":{"start":{"line":0,"character":0},"end":{"line":3,"character":0}},"context":{"diagnostics":[]}})"},
+      {"textDocument/documentSymbol", on + "}"},
+      {"textDocument/rename", on + "}"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.method);
+    const Session session = runSession(request("1", row.method, row.params) + initialized() + opened(BADCHECKSUM) +
+                                       request("2", "shutdown", "") + request("3", row.method, row.params));
+    ASSERT_EQ(answersTo(session, 1).size(), 1u);
+    EXPECT_EQ(answersTo(session, 1)[0]["error"]["code"], -32002);  // ServerNotInitialized
+    ASSERT_EQ(answersTo(session, 3).size(), 1u);
+    EXPECT_EQ(answersTo(session, 3)[0]["error"]["code"], -32600);  // after shutdown
+  }
+}
+
 TEST(LanguageServerLifecycle, NullParamsAreNone) {
   // As an older eglot sends shutdown and exit, and any message so.
   const auto withNull = [](std::string_view id, std::string_view method) {
