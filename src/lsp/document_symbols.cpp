@@ -33,7 +33,9 @@ DocumentSymbol symbolOf(const Document& document, const PackedRecord& record, Po
   std::string& detail = symbol.detail.emplace();
   if (record.type == entryType) {
     symbol.kind = SymbolKind::function;
-    const std::string_view name = entryName(document.records.facts(record));
+    // The name is a view of the facts: they are kept until it is copied.
+    const checker::RecordExplanation facts = document.records.facts(record);
+    const std::string_view name = entryName(facts);
     if (name.empty()) {
       symbol.name = "procedure ";
       checker::appendDecimal(symbol.name, record.entryNumber);
