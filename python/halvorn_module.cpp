@@ -318,6 +318,16 @@ PYBIND11_MODULE(_halvorn, m) {
                std::to_string(r.result.diagnostics.size()) + " diagnostics>";
       });
 
+  // The codes' stable names, by value: the public header's enumeration, whose
+  // values are only ever appended.
+  py::list codes;
+  for (std::uint16_t value = 0;; ++value) {
+    const std::string_view name = halvorn::codeName(static_cast<halvorn::DiagnosticCode>(value));
+    if (name.empty()) break;
+    codes.append(py::str(name.data(), name.size()));
+  }
+  m.attr("CODES") = py::tuple(codes);
+
   m.def("load", &load, py::arg("data"), py::arg("load_address") = halvorn::defaultLoadAddress, py::arg("name") = "-",
         py::arg("records") = true, R"(Load and check an object file in-process; no file is written.
 

@@ -19,6 +19,8 @@
 #include <system_error>
 #include <vector>
 
+#include "halvorn/diagnostic_codes.h"
+
 namespace halvorn {
 
 // The load address the loader takes when none is given ($2FA3).
@@ -78,20 +80,6 @@ struct Record {
   friend bool operator==(const Record&, const Record&) = default;
 };
 
-enum class Severity : std::uint8_t {
-  error,
-  warning,
-  note,
-  // The names of 1.0, kept for its callers. <windows.h> defines ERROR as a
-  // macro (unless NOGDI), which no enumerator survives: that one is only
-  // where the macro is not.
-#ifndef ERROR
-  ERROR [[deprecated("use Severity::error")]] = error,
-#endif
-  WARNING [[deprecated("use Severity::warning")]] = warning,
-  NOTE [[deprecated("use Severity::note")]] = note,
-};
-
 // One error, warning or note, in line order, as every report of the checker
 // lists it.
 struct Diagnostic {
@@ -99,9 +87,10 @@ struct Diagnostic {
   std::optional<std::int32_t> column;     // from 1; none where it has no column
   std::optional<std::int32_t> endColumn;  // the last column of the field
   Severity severity = Severity::error;
-  std::string code;     // its stable name, such as "checksum-mismatch"
+  std::string code;     // its stable name, such as "checksum-mismatch": codeName(kind)
   std::string message;  // the checker's wording
   bool afterStop = false;  // on a line after the one the loader refused
+  DiagnosticCode kind = DiagnosticCode::checksumMismatch;  // its code
 
   friend bool operator==(const Diagnostic&, const Diagnostic&) = default;
 };
@@ -193,8 +182,5 @@ class FileError : public std::system_error {
   std::string path_;
   std::string reason_;
 };
-
-// "error", "warning", "note".
-std::string_view severityName(Severity severity);
 
 }  // namespace halvorn

@@ -6,6 +6,36 @@ Buffer = Union[bytes, bytearray, memoryview]
 
 __version__: str
 
+# The stable name of every diagnostic, in the order of their values (CODES).
+Code = Literal[
+    "checksum-mismatch",
+    "not-hex",
+    "cut-short",
+    "count-zero",
+    "count-too-large",
+    "store-exhausted",
+    "fixup-outside-store",
+    "procedure-number",
+    "lower-case-p",
+    "blanks-before-type",
+    "not-a-record-type",
+    "text-after-checksum",
+    "text-past-column-132",
+    "lines-after-end",
+    "text-after-ctrl-z",
+    "procedure-twice",
+    "fixup-past-image",
+    "no-end-record",
+    "byte-order-mark",
+    "utf-16-text",
+    "store-exhausted-later",
+    "more-diagnostics",
+    "loader-prints",
+    "not-in-encoding",
+]
+
+CODES: Tuple[Code, ...]
+
 class Entry:
     """A procedure's entry in the table: number, name (8 bytes), address."""
     @property
@@ -63,7 +93,7 @@ class Diagnostic:
     @property
     def severity(self) -> Literal["error", "warning", "note"]: ...
     @property
-    def code(self) -> str: ...
+    def code(self) -> Code: ...
     @property
     def message(self) -> str: ...
     @property

@@ -1,4 +1,4 @@
-// The library's errors, and the words for a diagnostic's severity.
+// The library's errors.
 #include "halvorn/halvorn.h"
 
 #include <utility>
@@ -10,14 +10,5 @@ ArgumentError::ArgumentError(std::string argument, std::string detail)
 
 FileError::FileError(std::error_code code, const std::string& path, const std::string& reason)
     : std::system_error(code, path + ": " + reason), path_(path), reason_(reason) {}
-
-std::string_view severityName(Severity severity) {
-  switch (severity) {
-    case Severity::error: return "error";
-    case Severity::warning: return "warning";
-    case Severity::note: break;
-  }
-  return "note";
-}
 
 }  // namespace halvorn

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "diagnostics/diagnostic_message.h"
 #include "lsp/range_text.h"
 
 namespace halvorn::lsp {
@@ -28,19 +29,32 @@ int severityNumber(Severity severity) {
   return 1;
 }
 
+// A message in the file's bytes and as the client's text, kept from one
+// diagnostic to the next.
+struct MessageBuffers {
+  std::string bytes;
+  std::string text;
+};
+
 void writeDiagnostic(JsonWriter& json, const Diagnostic& diagnostic, const PublishDiagnosticsParams& params,
-                     std::string& message) {
+                     MessageBuffers& message) {
   json.beginObject();
   json.member("range", diagnosticRange(diagnostic, params));
-  json.integerMember("severity", severityNumber(diagnostic.severity));
-  json.stringMember("code", diagnostic.code);
+  json.integerMember("severity", severityNumber(diagnostic.severity()));
+  json.stringMember("code", diagnostic.name());
   json.stringMember("source", sourceName);
+  // The message quotes the file's bytes, which the client reads as UTF-8.
+  std::string& bytes = message.bytes;
+  bytes.clear();
+  diagnostics::appendMarkedMessage(bytes, diagnostic);
+  // Only the refused record has errors before the stop.
+  if (!diagnostic.afterStop && diagnostic.severity() == Severity::error) bytes += "; the loader stops at this line";
   if (params.encoding == FileEncoding::utf8) {
-    json.stringMember("message", diagnostic.message);
+    json.stringMember("message", bytes);
   } else {
-    message.clear();
-    appendDecoded(message, diagnostic.message, params.encoding);
-    json.stringMember("message", message);
+    message.text.clear();
+    appendDecoded(message.text, bytes, params.encoding);
+    json.stringMember("message", message.text);
   }
   json.endObject();
 }
@@ -53,7 +67,7 @@ void toJson(JsonWriter& json, const PublishDiagnosticsParams& value) {
   if (value.version) json.integerMember("version", *value.version);
   json.key("diagnostics");
   json.beginArray();
-  std::string message;
+  MessageBuffers message;
   for (const Diagnostic& diagnostic : value.diagnostics) writeDiagnostic(json, diagnostic, value, message);
   json.endArray();
   json.endObject();

@@ -5,6 +5,7 @@
 
 #include "checker/list_cap.h"
 #include "checker/message_text.h"
+#include "diagnostics/diagnostic_message.h"
 #include "format/record_layout.h"
 
 namespace halvorn::lsp {
@@ -21,8 +22,10 @@ std::string_view entryName(const checker::RecordExplanation& record) {
 // What the JSON report's records say of the record beside its fields: that
 // it is the one the loader refuses, or lies after its stop.
 void appendMark(std::string& out, const PackedRecord& record) {
-  if (record.afterStop) {
-    out += record.faulty ? " (after the loader stops; in error)" : " (after the loader stops)";
+  if (record.afterStop && record.faulty) {
+    out += " (after the loader stops; in error)";
+  } else if (record.afterStop) {
+    out += diagnostics::afterStopMark;
   } else if (record.faulty) {
     out += " (refused: the loader stops here)";
   }

@@ -6,21 +6,13 @@
 
 #include "checker/diagnostic_list.h"
 #include "checker/object_check.h"
+#include "diagnostics/diagnostic.h"
 #include "loader/byte_source.h"
 #include "lsp/document_checker.h"
 
 namespace halvorn::lsp {
 
 namespace {
-
-Severity severityOf(checker::Severity severity) {
-  switch (severity) {
-    case checker::Severity::error: return Severity::error;
-    case checker::Severity::warning: return Severity::warning;
-    case checker::Severity::note: return Severity::note;
-  }
-  return Severity::note;
-}
 
 // Feeds the checker's list, and the server's report beside it.
 class ListingReport final : public checker::Report {
@@ -32,9 +24,10 @@ class ListingReport final : public checker::Report {
     list_.clear();
     // Found before the check: listed first, so that the cap counts them
     // however many more the check finds; the list sorts them into place.
+    using diagnostics::arg;
     for (const UnheldCharacters& line : unheld_) {
-      list_.add(checker::Warning{checker::WarningKind::notInEncoding, line.line, line.firstColumn,
-                                 static_cast<std::int64_t>(line.first), line.lastColumn, line.count});
+      list_.add(diagnostics::makeDiagnostic<DiagnosticCode::notInEncoding>(
+          {line.line, line.firstColumn, line.lastColumn}, arg<"first">(line.first), arg<"others">(line.count - 1)));
     }
     beside_.begin(file, loadAddress);
   }
@@ -42,7 +35,7 @@ class ListingReport final : public checker::Report {
     list_.add(record, afterStop);
     beside_.record(record, afterStop);
   }
-  void warning(const checker::Warning& warning) override {
+  void warning(const checker::Diagnostic& warning) override {
     list_.add(warning);
     beside_.warning(warning);
   }
@@ -57,7 +50,7 @@ class ListingReport final : public checker::Report {
 class EngineDocumentChecker final : public DocumentChecker {
  public:
   explicit EngineDocumentChecker(checker::Silenced silenced)
-      : checker_(silenced), listsUnheld_(!silenced[static_cast<std::size_t>(checker::Code::notInEncoding)]) {}
+      : checker_(silenced), listsUnheld_(!silenced[static_cast<std::size_t>(DiagnosticCode::notInEncoding)]) {}
 
   void check(std::string_view document, std::int32_t loadAddress, std::span<const UnheldCharacters> unheld,
              std::vector<Diagnostic>& diagnostics, checker::Report& beside) override {
@@ -65,25 +58,9 @@ class EngineDocumentChecker final : public DocumentChecker {
     // The document stands where the loader would read standard input.
     MemorySource source(document);
     (void)checker_.check(source, checker::standardInputName, checker::standardInputName, loadAddress, report);
-    // The elements and their messages' capacity are kept from change to change.
-    std::size_t used = 0;
-    list_.forEach([&diagnostics, &used](const checker::Diagnostic& found) {
-      if (used == diagnostics.size()) diagnostics.emplace_back();
-      Diagnostic& diagnostic = diagnostics[used++];
-      diagnostic.line = found.line;
-      diagnostic.column = found.column;
-      diagnostic.endColumn = found.endColumn;
-      diagnostic.severity = severityOf(found.severity());
-      diagnostic.code = found.name();
-      diagnostic.message.assign(found.message);
-      // Only the refused record has errors before the stop.
-      if (found.afterStop) {
-        diagnostic.message += " (after the loader stops)";
-      } else if (found.severity() == checker::Severity::error) {
-        diagnostic.message += "; the loader stops at this line";
-      }
-    });
-    diagnostics.resize(used);
+    // The capacity is kept from change to change.
+    diagnostics.clear();
+    list_.forEach([&diagnostics](const checker::Diagnostic& found) { diagnostics.push_back(found); });
   }
 
  private:

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/diagnostic.h"
+#include "diagnostics/diagnostic_message.h"
 #include "lsp/position_encoding.h"
 
 namespace halvorn::lsp {
@@ -134,6 +136,29 @@ TEST(FileEncoding, EveryByteOfEveryCodePageReadsBackAsItsOwn) {
   std::string text;
   appendDecoded(text, "na\xC3\xAFve \xFF", FileEncoding::utf8);
   EXPECT_EQ(text, "na\xC3\xAFve \xFF");  // as it stands: the JSON writer takes care of the rest
+}
+
+TEST(FileEncoding, TheWarningNamesTheFirstCharacterByItsNumber) {
+  // Four hexadecimal digits at least, up to the six of the last plane.
+  using diagnostics::arg;
+  const struct {
+    char32_t first;
+    std::int64_t others;
+    const char* message;
+  } rows[] = {
+      {0xE9, 0, "U+00E9 is"},
+      {0x20AC, 1, "U+20AC and 1 more character of this line are"},
+      {0x1F600, 2, "U+1F600 and 2 more characters of this line are"},
+      {0x10FFFF, 0, "U+10FFFF is"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    std::string message;
+    diagnostics::appendMessage(message, diagnostics::makeDiagnostic<DiagnosticCode::notInEncoding>(
+                                            {3, 5, 5}, arg<"first">(row.first), arg<"others">(row.others)));
+    EXPECT_EQ(message, std::string(row.message) + " not in the file's encoding: checked as \"?\", and no fix is offered "
+                                                  "on the line");
+  }
 }
 
 TEST(FileEncoding, ColumnsOfASingleByteFileAreTheTextsCharacters) {

@@ -264,14 +264,11 @@ TEST(LanguageServerDocuments, DiagnosticWithoutColumnCoversItsLine) {
 }
 
 TEST(LanguageServerDocuments, EveryMessageValidUtf8WhateverTheBytes) {
-  // A message and a name holding bytes that are no UTF-8, as a field that
+  // A diagnostic on a line holding bytes that are no UTF-8, as a field that
   // cuts a character gives them.
-  lsp::Diagnostic diagnostic;
-  diagnostic.line = 1;
-  diagnostic.column = 5;
-  diagnostic.endColumn = 12;
-  diagnostic.code = "not-hex";
-  diagnostic.message = "name \"\xC3\" then \xFF\xFE and \x01";
+  using diagnostics::arg;
+  const lsp::Diagnostic diagnostic = diagnostics::makeDiagnostic<DiagnosticCode::notHex>(
+      {1, 5, 12}, arg<"character">(0xC3), arg<"field">(diagnostics::fieldArgument(diagnostics::Field::name)));
   lsp::LineIndex lines;
   const std::string text = "P400\xC3\xA9\xC3\xA9\xC3\xA9\xC3";
   lines.index(text);
@@ -285,6 +282,16 @@ TEST(LanguageServerDocuments, EveryMessageValidUtf8WhateverTheBytes) {
   // And through the server: a procedure name field that cuts a character.
   const Session session = runSession(initialized() + opened(R"("P400\u00e9\u00e9\u00e9\u00e9\u00e9\r\nP9\r\n")"));
   EXPECT_EQ(withMethod(session, "textDocument/publishDiagnostics").size(), 1u);
+  // A name field that keeps the first byte of "é": U+FFFD for that byte in
+  // the symbol and the hover, the rest as it is.
+  const std::string on = R"({"textDocument":{"uri":"file:///a.obj"})";
+  const Session cut = runSession(initialized() + opened(R"("P400ABCDEFG\u00e9A2\r\nP9\r\n")") +
+                                 request("1", "textDocument/documentSymbol", on + "}") +
+                                 request("2", "textDocument/hover", on + R"(,"position":{"line":0,"character":0}})"));
+  ASSERT_EQ(answersTo(cut, 1).size(), 1u);
+  EXPECT_EQ(answersTo(cut, 1)[0]["result"][0]["name"], "ABCDEFG\xEF\xBF\xBD");
+  ASSERT_EQ(answersTo(cut, 2).size(), 1u);
+  EXPECT_NE(answersTo(cut, 2)[0]["result"]["contents"]["value"].get<std::string>().find("ABCDEFG"), std::string::npos);
 }
 
 TEST(LanguageServerConfiguration, LoadAddressFromOptionsAndChanges) {
