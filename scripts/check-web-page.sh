@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The page of web/ driven in the system's Chromium, headless and offline
 # (tests/web/page_test.js), held to the native checker and loader of
-# BUILD_DIR. puppeteer-core comes from the npm registry into a folder of the
-# web build tree, at the versions and hashes of tests/web/package-lock.json,
-# with no install script run: it drives /usr/bin/chromium, and no browser is
-# downloaded. The screenshot of the page on a file with faults is written to
+# BUILD_DIR. puppeteer-core and html-validate come from the npm registry
+# into a folder of the web build tree, at the versions and hashes of
+# tests/web/package-lock.json, with no install script run: puppeteer-core
+# drives /usr/bin/chromium, and no browser is downloaded. The screenshot of the page on a file with faults is written to
 # BUILD_DIR/web-page.png.
 #
 #   scripts/check-web-page.sh [WEB_BUILD_DIR] [BUILD_DIR]   (default: build-web, build)

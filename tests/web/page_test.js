@@ -1,10 +1,11 @@
 // The page of web/ in the system's Chromium, headless and offline: every
 // shipped example checked on the page as halvornobjcheck checks it (its
-// --html page, byte for byte, and the diagnostics and map marks in it), the two
-// files the page offers downloaded and held to the loader's own, byte for
-// byte, at the example's load address and at a few more; bad input, the
-// size bound, and a screenshot. The page may load nothing from outside its
-// folder: every request is watched, and one from elsewhere fails the test.
+// --html page, byte for byte, and the diagnostics and map marks in it),
+// the two files the page offers downloaded and held to the loader's own,
+// byte for byte, at the example's load address and at a few more; bad
+// input, the size bound, the page's markup, and a screenshot. The page may
+// load nothing from outside its folder: every request is watched, and one
+// from elsewhere fails the test.
 //
 //   node page_test.js PAGE_DIR BUILD_DIR SCREENSHOT
 //
@@ -18,6 +19,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {pathToFileURL} = require("node:url");
+const {HtmlValidate} = require("html-validate");
 const puppeteer = require("puppeteer-core");
 
 const [pageDir, buildDir, screenshotPath] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -491,6 +493,19 @@ async function checkScreenshot(browser) {
   await page.close();
 }
 
+// The page's own markup passes html-validate with the rules that the
+// --html page passes, subresource integrity asked only of files from
+// elsewhere (the page loads none).
+async function checkMarkup() {
+  const validator = new HtmlValidate({
+    extends: ["html-validate:recommended", "html-validate:document"],
+    rules: {"require-sri": ["error", {target: "crossorigin"}]},
+  });
+  const report = await validator.validateFile(path.join(pageDir, "index.html"));
+  const messages = report.results.flatMap((result) => result.messages.map((m) => `${m.line}:${m.column} ${m.message}`));
+  assert.deepEqual(messages, [], "html-validate on index.html");
+}
+
 // The watch on requests bites: a page that fetches from elsewhere is seen.
 async function checkTheWatch(browser) {
   const page = await browser.newPage();
@@ -505,7 +520,7 @@ async function checkTheWatch(browser) {
 async function main() {
   const browser = await launch();
   const version = await browser.version();
-  const checks = [checkExamples, checkAddressWords, checkDrop, checkBadInput, checkScreenshot];
+  const checks = [checkMarkup, checkExamples, checkAddressWords, checkDrop, checkBadInput, checkScreenshot];
   try {
     for (const check of checks) {
       await check(browser);
