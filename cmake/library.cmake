@@ -5,9 +5,17 @@
 # (find_package(halvorn), target halvorn::halvorn) and halvorn.pc, in the
 # "dev" component that the libhalvorn-dev package carries.
 set(HALVORN_LIBRARY_SOURCES
+  src/library/arguments.cpp
+  src/library/entry_point.cpp
   src/library/errors.cpp
+  src/library/hex_dump.cpp
+  src/library/image_files.cpp
+  src/library/image_info.cpp
   src/library/load.cpp
   src/library/object_writer.cpp
+  src/library/path_file.cpp
+  src/library/record_list.cpp
+  src/library/record_writer.cpp
   src/library/result_report.cpp
   src/library/system_errors.cpp
 )
