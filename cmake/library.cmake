@@ -1,6 +1,6 @@
 # The loader as a library, halvorn: the real loader and checker run
 # in-process. One static archive that holds the objects of the loader, the
-# checker and the native platform as they are built for the programs, and
+# checker and the native platform, built from the programs' sources, and
 # the library's own; installed with its header, a CMake package
 # (find_package(halvorn), target halvorn::halvorn) and halvorn.pc, in the
 # "dev" component that the libhalvorn-dev package carries.
@@ -19,10 +19,27 @@ set(HALVORN_LIBRARY_SOURCES
   src/library/result_report.cpp
   src/library/system_errors.cpp
 )
-add_library(halvorn STATIC ${HALVORN_LIBRARY_SOURCES}
-  $<TARGET_OBJECTS:halvorn_loader> $<TARGET_OBJECTS:halvorn_core> $<TARGET_OBJECTS:halvorn_checker>
-  $<TARGET_OBJECTS:halvorn_platform>)
-add_dependencies(halvorn halvorn_loader halvorn_core halvorn_checker halvorn_platform)
+# Position-independent throughout, so that a shared library (a Python
+# module, a plug-in) can link the archive. The programs keep their own
+# objects as they are: the parts of theirs that the archive holds are built
+# once more for it, where they are not position-independent already (on
+# Windows all code is relocatable).
+set(HALVORN_LIBRARY_PARTS halvorn_loader halvorn_core halvorn_checker halvorn_platform)
+set(HALVORN_LIBRARY_PART_OBJECTS)
+foreach(part IN LISTS HALVORN_LIBRARY_PARTS)
+  if(WIN32 OR CMAKE_POSITION_INDEPENDENT_CODE)
+    list(APPEND HALVORN_LIBRARY_PART_OBJECTS $<TARGET_OBJECTS:${part}>)
+  else()
+    get_target_property(sources ${part} SOURCES)
+    add_library(${part}_for_library OBJECT ${sources})
+    set_target_properties(${part}_for_library PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${part}_for_library PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${part}_for_library PRIVATE halvorn_warnings)
+    list(APPEND HALVORN_LIBRARY_PART_OBJECTS $<TARGET_OBJECTS:${part}_for_library>)
+  endif()
+endforeach()
+add_library(halvorn STATIC ${HALVORN_LIBRARY_SOURCES} ${HALVORN_LIBRARY_PART_OBJECTS})
+set_target_properties(halvorn PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(halvorn
   PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
   PRIVATE ${PROJECT_SOURCE_DIR}/src)
