@@ -50,6 +50,7 @@ TEST(ObjectWriter, WhatItWritesLoadsBackCleanWhereverTheCodeFits) {
       {"one byte a record", 70, {{1, "one", 69}}, {{0, 0xFFFF}, {68, 1}}, 1, 0x2FA3},
       {"full records and a short one", 200, {{5, "FIVE", 63}, {6, "SIX", 64}}, {{63, 0xABCD}}, 63, 0x1000},
       {"overlapping fix-ups, the last one wins", 4, {}, {{0, 0x1111}, {1, 0x2222}, {2, 0x3333}}, 63, 0},
+      {"a fix-up of the code's last byte and the byte past it", 4, {}, {{3, 0xABCD}}, 63, 0x2FA3},
       {"the whole store above address 0", 65495, {{0, "MAINPROG", 0}, {1, "LAST", 65495}}, {{65493, 0x0102}}, 63, 0},
       {"up to the free top", 100, {}, {}, 17, 65495 - 100},
   };
@@ -62,11 +63,11 @@ TEST(ObjectWriter, WhatItWritesLoadsBackCleanWhereverTheCodeFits) {
     ASSERT_TRUE(result.loads);
     EXPECT_TRUE(result.diagnostics.empty()) << result.diagnostics.front().code;
     std::vector<std::uint8_t> image = code;
+    image.push_back(0);  // the byte past the code, which a fix-up may set
     for (const Fixup& fixup : c.fixups) {
       image[static_cast<std::size_t>(fixup.offset)] = static_cast<std::uint8_t>(fixup.value >> 8);
       image[static_cast<std::size_t>(fixup.offset) + 1] = static_cast<std::uint8_t>(fixup.value);
     }
-    image.push_back(0);  // the byte past the code
     EXPECT_EQ(result.image, image);
     ASSERT_EQ(result.entries.size(), c.entries.size());
     for (const EntryPoint& entry : c.entries) {
