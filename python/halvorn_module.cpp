@@ -524,13 +524,28 @@ py::bytes writeImage(py::handle image, py::handle entries, py::handle loadAddres
   return py::bytes(written);
 }
 
+// `call`, with the library's "bytes" and "path" named as the Python
+// function names them: its argument data.
+template <class Call>
+auto namingData(Call call) {
+  try {
+    return call();
+  } catch (const halvorn::ArgumentError& error) {
+    if (error.argument() != "bytes" && error.argument() != "path") throw;
+    throw py::value_error("data: " + error.detail());
+  }
+}
+
 // The bytes of a file named by `data`, or of `data` itself, for the image
 // and table readers.
 template <class FromBytes, class FromFile>
 auto readEither(py::handle data, FromBytes fromBytes, FromFile fromFile) {
-  if (isPath(data)) return fromFile(pathOf(data, "data"));
+  if (isPath(data)) {
+    const std::filesystem::path path = pathOf(data, "data");
+    return namingData([&] { return fromFile(path); });
+  }
   const HeldBytes bytes(data, "data");
-  return fromBytes(bytes.bytes());
+  return namingData([&] { return fromBytes(bytes.bytes()); });
 }
 
 py::object readImage(py::handle data, py::handle loadAddress) {
@@ -707,7 +722,10 @@ PYBIND11_MODULE(_halvorn, m) {
   m.def("visit_records", &visitRecords);
   m.def("write_object", &writeObject);
   m.def("write_image", &writeImage);
-  m.def("code_record", [](py::handle data) { return py::bytes(halvorn::codeRecord(HeldBytes(data, "data").bytes())); });
+  m.def("code_record", [](py::handle data) {
+    const HeldBytes bytes(data, "data");
+    return py::bytes(namingData([&] { return halvorn::codeRecord(bytes.bytes()); }));
+  });
   m.def("fixup_record", [](py::handle offset, py::handle value) {
     return py::bytes(halvorn::fixupRecord(integer(offset, "offset"), integer(value, "value")));
   });
@@ -723,7 +741,8 @@ PYBIND11_MODULE(_halvorn, m) {
   m.def("info_text", [](py::handle result) { return halvorn::infoText(halvorn::imageInfo(resultOf(result))); });
   m.def("hex_dump", [](py::handle data, py::handle firstAddress) {
     const HeldBytes bytes(data, "data");
-    return halvorn::hexDump(bytes.bytes(), integer(firstAddress, "first_address"));
+    const std::int64_t first = integer(firstAddress, "first_address");
+    return namingData([&] { return halvorn::hexDump(bytes.bytes(), first); });
   });
   m.def("parse_load_address", [](py::handle text) -> py::object {
     if (!PyUnicode_Check(text.ptr())) kindError("text", "str", text);

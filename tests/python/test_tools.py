@@ -43,7 +43,7 @@ def test_records_written_one_by_one_load_as_written():
 
 
 @pytest.mark.parametrize("call, kind, message", [
-    (lambda: halvorn.code_record(bytes(64)), ValueError, "bytes: "),
+    (lambda: halvorn.code_record(bytes(64)), ValueError, "data: 64 is outside 0..63"),
     (lambda: halvorn.code_record("A9"), TypeError, "data: expected a bytes-like object, not str"),
     (lambda: halvorn.fixup_record(65536, 0), ValueError, "offset: 65536 is outside 0..65535"),
     (lambda: halvorn.fixup_record(0, -1), ValueError, "value: -1 is outside 0..65535"),
@@ -54,9 +54,9 @@ def test_records_written_one_by_one_load_as_written():
     (lambda: halvorn.write_image(b"\0\0", [(0, b"X", 0x2FA3 + 2)]), ValueError, "entries: entry 0: address"),
     (lambda: halvorn.write_image(b"\0\0", [(0, b"NINEBYTES", 0x2FA3)]), ValueError, "entries: entry 0: the name holds 9"),
     (lambda: halvorn.write_object(bytes(100), load_address=65535 - 50), ValueError, "code: "),
-    (lambda: halvorn.read_image(b""), ValueError, "bytes: holds no byte"),
-    (lambda: halvorn.read_table(bytes(199)), ValueError, "bytes: holds 199 bytes"),
-    (lambda: halvorn.hex_dump(b"ab", 65535), ValueError, "bytes: 2 bytes from 65535 reach past"),
+    (lambda: halvorn.read_image(b""), ValueError, "data: holds no byte"),
+    (lambda: halvorn.read_table(bytes(199)), ValueError, "data: holds 199 bytes"),
+    (lambda: halvorn.hex_dump(b"ab", 65535), ValueError, "data: 2 bytes from 65535 reach past"),
     (lambda: halvorn.hex_dump(b"ab", -1), ValueError, "first_address: -1 is outside 0..65535"),
     (lambda: halvorn.image_info(halvorn.load(b"P1GG\r\n")), ValueError, "result: the loader refuses"),
     (lambda: halvorn.image_info(b"P9"), TypeError, "result: expected LoadResult, not bytes"),
