@@ -174,6 +174,13 @@ class Failure(Exception):
     pass
 
 
+class NothingShown(Failure):
+    """The program's console stayed blank and it ended: Wine, now and then
+    on a busy machine, ends a console program it never started (status 1,
+    nothing shown). The case is run once more; a program that really shows
+    nothing fails again."""
+
+
 class Console:
     """The program run by Wine with a pseudo-terminal as its terminal."""
 
@@ -211,11 +218,16 @@ class Console:
                 self.status = os.waitstatus_to_exitcode(status)
         return self.status is not None
 
+    def failure(self, message):
+        """The failure to raise, `message` followed by the screen."""
+        kind = Failure if self.screen.text() else NothingShown
+        return kind("%s; screen:\n%s" % (message, self.show()))
+
     def wait_for(self, what, condition):
         deadline = time.monotonic() + TIMEOUT
         while not condition():
             if self._exited():
-                raise Failure("the program ended before %s; screen:\n%s" % (what, self.show()))
+                raise self.failure("the program ended before %s" % what)
             if time.monotonic() > deadline:
                 raise Failure("no %s within %d s; screen:\n%s" % (what, TIMEOUT, self.show()))
             self._pump(0.1)
@@ -417,7 +429,7 @@ def run_checker(case, locales):
             finally:
                 console.stop()
             if status != 2:
-                raise Failure("the checker's exit status %s, not 2; screen:\n%s" % (status, console.show()))
+                raise console.failure("the checker's exit status %s, not 2" % status)
             expected = checker_lines(case.name, missing)
             if not redirected:
                 if console.screen.text() != expected:
@@ -433,6 +445,15 @@ def run_checker(case, locales):
                     raise Failure("redirected, %s holds %r, not %r" % (file, written, wanted))
     finally:
         shutil.rmtree(directory)
+
+
+def attempt(check, *arguments):
+    """Runs one case, once more if Wine ended it before it showed anything."""
+    try:
+        check(*arguments)
+    except NothingShown as failure:
+        print("  (run again: %s)" % str(failure).split("; screen:")[0])
+        check(*arguments)
 
 
 def build_locales(directory):
@@ -464,14 +485,14 @@ def main():
         for case in CASES:
             for program, check in (("loader", run), ("checker", run_checker)):
                 try:
-                    check(case, locales)
+                    attempt(check, case, locales)
                     print("%s, the %s: passed" % (case, program))
                 except Failure as failure:
                     failed += 1
                     print("%s, the %s: FAILED: %s" % (case, program, failure))
         for code_page in (437, 65001):
             try:
-                run_look_alike(code_page)
+                attempt(run_look_alike, code_page)
                 print("C.UTF-8, console code page %d, typed a name with an omega: passed" % code_page)
             except Failure as failure:
                 failed += 1
