@@ -2,10 +2,11 @@
 hashes and pickles as a tuple does, and a type checker knows every field."""
 
 import builtins
-from typing import List, NamedTuple, Optional
+import typing
+from typing import List, Optional
 
 
-class Entry(NamedTuple):
+class Entry(typing.NamedTuple):
     """A procedure's entry in the table: number, name (8 bytes, blanks included), address."""
 
     number: int
@@ -13,7 +14,7 @@ class Entry(NamedTuple):
     address: int
 
 
-class RecordEntry(NamedTuple):
+class RecordEntry(typing.NamedTuple):
     """The entry a procedure entry record makes; number None where it is no hexadecimal."""
 
     number: Optional[int]
@@ -21,14 +22,14 @@ class RecordEntry(NamedTuple):
     address: int
 
 
-class Checksum(NamedTuple):
+class Checksum(typing.NamedTuple):
     """A record's checksum field (found) and the one its fields give (expected)."""
 
     found: Optional[int]
     expected: Optional[int]
 
 
-class Record(NamedTuple):
+class Record(typing.NamedTuple):
     """One record line as the checker explains it, under the JSON report's names."""
 
     line: int
@@ -42,7 +43,7 @@ class Record(NamedTuple):
     after_stop: bool
 
 
-class Diagnostic(NamedTuple):
+class Diagnostic(typing.NamedTuple):
     """One error, warning or note, as every report of the checker lists it."""
 
     line: int
@@ -54,7 +55,7 @@ class Diagnostic(NamedTuple):
     after_stop: bool
 
 
-class FixupPosition(NamedTuple):
+class FixupPosition(typing.NamedTuple):
     """A store position that fix-ups patched: its high byte's address, the first record's line, how many records patched it."""
 
     address: int
@@ -62,21 +63,21 @@ class FixupPosition(NamedTuple):
     patches: int
 
 
-class AddressRange(NamedTuple):
+class AddressRange(typing.NamedTuple):
     """A run of store positions, both ends included."""
 
     first: int
     last: int
 
 
-class CodeRange(NamedTuple):
+class CodeRange(typing.NamedTuple):
     """A run of code from one entry address up to the next, and the procedures entered at its first byte."""
 
     range: AddressRange
     entries: List[int]
 
 
-class ImageInfo(NamedTuple):
+class ImageInfo(typing.NamedTuple):
     """What the image of a load holds, as a memory map shows it."""
 
     image: AddressRange
@@ -89,7 +90,7 @@ class ImageInfo(NamedTuple):
     code_room: int
 
 
-class Image(NamedTuple):
+class Image(typing.NamedTuple):
     """An image file's bytes read back: first (the load address), last (PC, the byte past the code), bytes."""
 
     first: int
