@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The library's peak memory on a 100 MiB object file of fix-up records
 # (bench/make_inputs.c): every record visited from its path, in C++
-# (visitFileRecords) and Python (visit_records), target under 20 MiB each;
+# (visitFileRecords) and Python (visit_records, iter_records), target
+# under 20 MiB each;
 # every record kept, in C++ (loadFile) and Python (load, then each of
 # result.records read), target under 800 MiB in Python.
 #
@@ -59,6 +60,9 @@ import sys, halvorn
 count = [0]
 def visit(record): count[0] += 1
 assert halvorn.visit_records(sys.argv[1], visit, 0).loads' "$object")
+iterate_python=$(peak venv/bin/python -c '
+import sys, halvorn
+assert sum(1 for record in halvorn.iter_records(sys.argv[1], 0)) > 0' "$object")
 keep_python=$(peak venv/bin/python -c '
 import sys, halvorn
 result = halvorn.load(sys.argv[1], 0)
@@ -68,5 +72,6 @@ report() { awk -v what="$1" -v kib="$2" -v note="$3" 'BEGIN { printf "%-44s %8.1
 echo "$object ($(stat -c %s "$object") bytes), peak memory:"
 report "C++, every record visited (visitFileRecords)" "$visit_cpp" "(target under 20 MiB)"
 report "Python, every record visited (visit_records)" "$visit_python" "(target under 20 MiB)"
+report "Python, every record iterated (iter_records)" "$iterate_python" "(target under 20 MiB)"
 report "C++, every record kept (loadFile)" "$keep_cpp" ""
 report "Python, every record kept and read (load)" "$keep_python" "(target under 800 MiB)"

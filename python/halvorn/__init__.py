@@ -6,7 +6,7 @@ loader's whole verdict: whether it loads, the image and the procedure
 address table it would write, its output lines, the failed line, the
 entries, and every record and diagnostic of the checker under the names of
 its JSON report. visit_records hands each record to a function instead of
-keeping it.
+keeping it, and iter_records yields them one by one.
 
 write_object writes an object file from code, entries and fix-ups;
 write_image writes one again from any image and table a load gives; the
@@ -22,6 +22,8 @@ plain function of this module, so that it pickles by reference (a process
 pool can run it), and every result pickles and compares as a value.
 """
 
+import queue
+import threading
 from collections.abc import Sequence
 from typing import Union
 
@@ -38,7 +40,7 @@ DEFAULT_LOAD_ADDRESS = _halvorn.DEFAULT_LOAD_ADDRESS
 MAX_RECORD_BYTES = _halvorn.MAX_RECORD_BYTES
 
 __all__ = [
-    "load", "visit_records", "write_object", "write_image", "code_record", "fixup_record", "entry_record",
+    "load", "visit_records", "iter_records", "write_object", "write_image", "code_record", "fixup_record", "entry_record",
     "end_record", "record_checksum", "read_image", "read_table", "image_info", "info_text", "hex_dump",
     "parse_load_address", "LoadResult", "RecordList", "Entry", "Record", "RecordEntry", "Checksum", "Diagnostic",
     "FixupPosition", "AddressRange", "CodeRange", "ImageInfo", "Image", "Buffer", "DEFAULT_LOAD_ADDRESS",
@@ -78,6 +80,80 @@ def visit_records(data, visit, load_address=DEFAULT_LOAD_ADDRESS, name="-"):
     Returns the LoadResult, its records empty.
     """
     return _halvorn.visit_records(data, visit, load_address, name)
+
+
+# The records handed from the load's thread to the iteration at a time: few
+# enough to keep memory flat, enough that the hand-over costs little.
+_BATCH = 256
+
+
+class _Closed(Exception):
+    """The iteration was left: the load ends at its next record."""
+
+
+class _Outcome:
+    """The load's end as the iteration takes it: its result, or its error."""
+
+    def __init__(self, result=None, error=None):
+        self.result = result
+        self.error = error
+
+
+def iter_records(data, load_address=DEFAULT_LOAD_ADDRESS, name="-"):
+    """Each Record of the object file as the load reads it, none kept: a generator.
+
+    The load runs on a thread of its own, a few hundred records ahead of the
+    iteration at most, so that memory does not grow with the file. The
+    generator's return value (StopIteration.value, or the value of
+    "yield from") is the LoadResult, its records empty. An argument or file
+    error comes out of the first next(); leaving the iteration early ends
+    the load at its next record.
+    """
+    handoff = queue.Queue(maxsize=2)
+    closed = threading.Event()
+    batch = []
+
+    def hand(item):
+        while not closed.is_set():
+            try:
+                handoff.put(item, timeout=0.05)
+                return
+            except queue.Full:
+                pass
+        raise _Closed
+
+    def visit(record):
+        batch.append(record)
+        if len(batch) == _BATCH:
+            hand(batch[:])
+            batch.clear()
+
+    def run():
+        try:
+            result = _halvorn.visit_records(data, visit, load_address, name)
+            hand(batch[:])
+            hand(_Outcome(result=result))
+        except _Closed:
+            pass
+        except BaseException as error:  # handed on whole, KeyboardInterrupt too
+            try:
+                hand(_Outcome(error=error))
+            except _Closed:
+                pass
+
+    worker = threading.Thread(target=run, name="halvorn.iter_records", daemon=True)
+    worker.start()
+    try:
+        while True:
+            item = handoff.get()
+            if isinstance(item, _Outcome):
+                if item.error is not None:
+                    raise item.error
+                return item.result
+            yield from item
+    finally:
+        closed.set()
+        worker.join()
 
 
 def write_object(code, entries=(), fixups=(), record_bytes=MAX_RECORD_BYTES, load_address=None):

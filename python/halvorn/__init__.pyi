@@ -1,5 +1,5 @@
 import os
-from typing import Callable, Iterable, Iterator, List, Optional, Sequence, Tuple, Union, overload
+from typing import Callable, Generator, Iterable, Iterator, List, Optional, Sequence, Tuple, Union, overload
 
 from ._values import (AddressRange as AddressRange, Checksum as Checksum, CodeRange as CodeRange,
                       Diagnostic as Diagnostic, Entry as Entry, FixupPosition as FixupPosition, Image as Image,
@@ -57,6 +57,10 @@ def load(data: _Source, load_address: int = 0x2FA3, name: Union[str, bytes] = "-
 def visit_records(data: _Source, visit: Callable[[Record], object], load_address: int = 0x2FA3,
                   name: Union[str, bytes] = "-") -> LoadResult:
     """load, with each Record handed to visit(record) as it is read, none kept."""
+
+def iter_records(data: _Source, load_address: int = 0x2FA3,
+                 name: Union[str, bytes] = "-") -> Generator[Record, None, LoadResult]:
+    """Each Record of the object file as the load reads it, none kept: a generator."""
 
 def write_object(code: Buffer, entries: Iterable[Tuple[int, _Name, int]] = (), fixups: Iterable[Tuple[int, int]] = (),
                  record_bytes: int = 63, load_address: Optional[int] = None) -> bytes:

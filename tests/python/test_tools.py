@@ -135,3 +135,37 @@ def test_an_exception_in_the_visit_ends_the_load_and_comes_out():
     with pytest.raises(KeyError, match="enough"):
         halvorn.visit_records(EXAMPLES / "procedures.obj", visit)
     assert seen == [1, 2]
+
+
+def test_records_iterated_one_by_one_are_those_a_load_keeps(example):
+    path = EXAMPLES / f"{example}.obj"
+    kept = halvorn.load(path, load_address(example))
+    records = halvorn.iter_records(path, load_address(example))
+    seen = []
+    with pytest.raises(StopIteration) as ended:
+        while True:
+            seen.append(next(records))
+    assert seen == list(kept.records)
+    assert ended.value.value.image == kept.image and ended.value.value.diagnostics == kept.diagnostics
+
+
+def test_an_iteration_hands_on_many_batches_and_ends_early_without_a_trace():
+    import threading
+    many = b"P104A9008DC5\r\n" + b"P200011234B8\r\n" * 5000 + b"P9\r\n"
+    assert sum(1 for _ in halvorn.iter_records(many)) == 5002
+    before = threading.active_count()
+    records = halvorn.iter_records(many)
+    assert next(records).type == "P1"
+    records.close()
+    assert threading.active_count() == before
+
+
+@pytest.mark.parametrize("arguments, kind", [
+    ((EXAMPLES / "missing.obj",), FileNotFoundError),
+    ((b"P9", 65536), ValueError),
+    ((3,), TypeError),
+])
+def test_an_iteration_raises_the_loads_errors_at_its_first_record(arguments, kind):
+    records = halvorn.iter_records(*arguments)
+    with pytest.raises(kind):
+        next(records)
