@@ -21,24 +21,24 @@ set(HALVORN_LIBRARY_SOURCES
 )
 # Position-independent throughout, so that a shared library (a Python
 # module, a plug-in) can link the archive. The programs keep their own
-# objects as they are: the parts of theirs that the archive holds are built
+# objects as they are: those of theirs that the archive holds are built
 # once more for it, where they are not position-independent already (on
 # Windows all code is relocatable).
-set(HALVORN_LIBRARY_PARTS halvorn_loader halvorn_core halvorn_checker halvorn_platform)
-set(HALVORN_LIBRARY_PART_OBJECTS)
-foreach(part IN LISTS HALVORN_LIBRARY_PARTS)
+set(HALVORN_LIBRARY_PROGRAM_TARGETS halvorn_loader halvorn_core halvorn_checker halvorn_platform)
+set(HALVORN_LIBRARY_PROGRAM_OBJECTS)
+foreach(program_target IN LISTS HALVORN_LIBRARY_PROGRAM_TARGETS)
   if(WIN32 OR CMAKE_POSITION_INDEPENDENT_CODE)
-    list(APPEND HALVORN_LIBRARY_PART_OBJECTS $<TARGET_OBJECTS:${part}>)
+    list(APPEND HALVORN_LIBRARY_PROGRAM_OBJECTS $<TARGET_OBJECTS:${program_target}>)
   else()
-    get_target_property(sources ${part} SOURCES)
-    add_library(${part}_for_library OBJECT ${sources})
-    set_target_properties(${part}_for_library PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_include_directories(${part}_for_library PRIVATE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${part}_for_library PRIVATE halvorn_warnings)
-    list(APPEND HALVORN_LIBRARY_PART_OBJECTS $<TARGET_OBJECTS:${part}_for_library>)
+    get_target_property(sources ${program_target} SOURCES)
+    add_library(${program_target}_for_library OBJECT ${sources})
+    set_target_properties(${program_target}_for_library PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${program_target}_for_library PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${program_target}_for_library PRIVATE halvorn_warnings)
+    list(APPEND HALVORN_LIBRARY_PROGRAM_OBJECTS $<TARGET_OBJECTS:${program_target}_for_library>)
   endif()
 endforeach()
-add_library(halvorn STATIC ${HALVORN_LIBRARY_SOURCES} ${HALVORN_LIBRARY_PART_OBJECTS})
+add_library(halvorn STATIC ${HALVORN_LIBRARY_SOURCES} ${HALVORN_LIBRARY_PROGRAM_OBJECTS})
 set_target_properties(halvorn PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(halvorn
   PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
