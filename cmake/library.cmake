@@ -63,7 +63,8 @@ else()
   set(HALVORN_LIBRARY_LIBDIR ${CMAKE_INSTALL_LIBDIR})
 endif()
 install(TARGETS halvorn EXPORT halvornTargets ARCHIVE DESTINATION ${HALVORN_LIBRARY_LIBDIR} COMPONENT dev)
-install(FILES include/halvorn/halvorn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/halvorn COMPONENT dev)
+install(FILES include/halvorn/halvorn.h include/halvorn/diagnostic_codes.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/halvorn
+        COMPONENT dev)
 
 set(HALVORN_CMAKE_PACKAGE_DIR ${HALVORN_LIBRARY_LIBDIR}/cmake/halvorn)
 install(EXPORT halvornTargets NAMESPACE halvorn:: DESTINATION ${HALVORN_CMAKE_PACKAGE_DIR} COMPONENT dev)

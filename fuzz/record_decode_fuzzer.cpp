@@ -45,11 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(facts.line == 7 && facts.type == text[1], "the facts name the line and its type");
   bool storeFault = false;
   bool otherFault = false;
-  for (const Fault& fault : facts.faultList()) {
+  for (const diagnostics::Diagnostic& fault : facts.faultList()) {
     (exhaustsStore(fault) ? storeFault : otherFault) = true;
     if (fault.column == 0) continue;
     require(fault.column >= 1 && fault.column <= fault.endColumn && fault.endColumn <= MAXLINE,
             "a fault's columns lie in the line buffer");
+    require(fault.line == 7 && fault.severity() == Severity::error && !fault.afterStop,
+            "a fault is an error of its line, marked by no one yet");
   }
   if (facts.decoded) {
     const std::int32_t count = facts.type == codeType ? facts.byteCount + 1 : 0;

@@ -257,10 +257,14 @@ halvorn::Record recordOf(py::handle value) {
 halvorn::Diagnostic diagnosticOf(py::handle value) {
   const py::tuple t = py::reinterpret_borrow<py::tuple>(value);
   const std::string severity = py::cast<std::string>(t[3]);
-  return {py::cast<std::int32_t>(t[0]), optionalInt(t[1]), optionalInt(t[2]),
-          severity == "error" ? halvorn::Severity::error
-                              : severity == "warning" ? halvorn::Severity::warning : halvorn::Severity::note,
-          py::cast<std::string>(t[4]), py::cast<std::string>(t[5]), py::cast<bool>(t[6])};
+  halvorn::Diagnostic d{py::cast<std::int32_t>(t[0]), optionalInt(t[1]), optionalInt(t[2]),
+                        severity == "error" ? halvorn::Severity::error
+                        : severity == "warning" ? halvorn::Severity::warning
+                                                : halvorn::Severity::note,
+                        py::cast<std::string>(t[4]), py::cast<std::string>(t[5]), py::cast<bool>(t[6])};
+  // The code by its stable name, which every version keeps.
+  if (const std::optional<halvorn::DiagnosticCode> kind = halvorn::codeNamed(d.code)) d.kind = *kind;
+  return d;
 }
 
 halvorn::FixupPosition fixupPositionOf(py::handle value) {
@@ -611,6 +615,15 @@ PYBIND11_MODULE(_halvorn, m) {
   });
 
   m.attr("version") = std::string(halvorn::version);
+  // The codes' stable names, by value: the public header's enumeration, whose
+  // values are only ever appended.
+  py::list codes;
+  for (std::uint16_t value = 0;; ++value) {
+    const std::string_view name = halvorn::codeName(static_cast<halvorn::DiagnosticCode>(value));
+    if (name.empty()) break;
+    codes.append(py::str(name.data(), name.size()));
+  }
+  m.attr("CODES") = py::tuple(codes);
   m.attr("DEFAULT_LOAD_ADDRESS") = halvorn::defaultLoadAddress;
   m.attr("MAX_RECORD_BYTES") = halvorn::maxRecordBytes;
 

@@ -28,6 +28,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "halvorn/diagnostic_codes.h"
+
 // The library's version, for the preprocessor.
 #define HALVORN_VERSION_MAJOR 2
 #define HALVORN_VERSION_MINOR 0
@@ -233,20 +235,6 @@ class RecordList {
   std::vector<std::string> errors_;
 };
 
-enum class Severity : std::uint8_t {
-  error,
-  warning,
-  note,
-  // The names of 1.0, kept for its callers. <windows.h> defines ERROR as a
-  // macro (unless NOGDI), which no enumerator survives: that one is only
-  // where the macro is not.
-#ifndef ERROR
-  ERROR [[deprecated("use Severity::error")]] = error,
-#endif
-  WARNING [[deprecated("use Severity::warning")]] = warning,
-  NOTE [[deprecated("use Severity::note")]] = note,
-};
-
 // One error, warning or note, in line order, as every report of the checker
 // lists it.
 struct Diagnostic {
@@ -254,9 +242,10 @@ struct Diagnostic {
   std::optional<std::int32_t> column;     // from 1; none where it has no column
   std::optional<std::int32_t> endColumn;  // the last column of the field
   Severity severity = Severity::error;
-  std::string code;     // its stable name, such as "checksum-mismatch"
+  std::string code;     // its stable name, such as "checksum-mismatch": codeName(kind)
   std::string message;  // the checker's wording
   bool afterStop = false;  // on a line after the one the loader refused
+  DiagnosticCode kind = DiagnosticCode::checksumMismatch;  // its code
 
   friend bool operator==(const Diagnostic&, const Diagnostic&) = default;
 };
@@ -456,8 +445,5 @@ class FileError : public std::system_error {
   std::string reason_;
   std::string message_;
 };
-
-// "error", "warning", "note".
-[[nodiscard]] std::string_view severityName(Severity severity);
 
 }  // namespace halvorn

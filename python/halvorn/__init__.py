@@ -6,7 +6,9 @@ loader's whole verdict: whether it loads, the image and the procedure
 address table it would write, its output lines, the failed line, the
 entries, and every record and diagnostic of the checker under the names of
 its JSON report. visit_records hands each record to a function instead of
-keeping it, and iter_records yields them one by one.
+keeping it, and iter_records yields them one by one. CODES lists the stable
+name of every diagnostic in the order of their values; Code is the type of
+Diagnostic.code, one of them.
 
 write_object writes an object file from code, entries and fix-ups;
 write_image writes one again from any image and table a load gives; the
@@ -25,12 +27,16 @@ pool can run it), and every result pickles and compares as a value.
 import queue
 import threading
 from collections.abc import Sequence
-from typing import Union
+from typing import Literal, Union
 
 from . import _halvorn
-from ._halvorn import LoadResult, RecordIterator, RecordList
+from ._halvorn import CODES, LoadResult, RecordIterator, RecordList
 from ._values import (AddressRange, Checksum, CodeRange, Diagnostic, Entry, FixupPosition, Image, ImageInfo, Record,
                       RecordEntry)
+
+# The stable name of every diagnostic, as Diagnostic.code gives it: the
+# stubs spell them out for type checkers, CODES is the module's own table.
+Code = Literal[CODES]  # type: ignore[valid-type]
 
 # Any object of the buffer protocol; these the most common.
 Buffer = Union[bytes, bytearray, memoryview]
@@ -44,7 +50,7 @@ __all__ = [
     "end_record", "record_checksum", "read_image", "read_table", "image_info", "info_text", "hex_dump",
     "parse_load_address", "LoadResult", "RecordList", "Entry", "Record", "RecordEntry", "Checksum", "Diagnostic",
     "FixupPosition", "AddressRange", "CodeRange", "ImageInfo", "Image", "Buffer", "DEFAULT_LOAD_ADDRESS",
-    "MAX_RECORD_BYTES",
+    "MAX_RECORD_BYTES", "Code", "CODES",
 ]
 
 # The module's own kinds sorted for collections.abc: a record list is a sequence.

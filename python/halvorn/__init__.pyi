@@ -1,5 +1,5 @@
 import os
-from typing import Callable, Generator, Iterable, Iterator, List, Optional, Sequence, Tuple, Union, overload
+from typing import Callable, Generator, Iterable, Iterator, List, Literal, Optional, Sequence, Tuple, Union, overload
 
 from ._values import (AddressRange as AddressRange, Checksum as Checksum, CodeRange as CodeRange,
                       Diagnostic as Diagnostic, Entry as Entry, FixupPosition as FixupPosition, Image as Image,
@@ -12,6 +12,35 @@ _Source = Union[Buffer, str, os.PathLike[str], os.PathLike[bytes]]
 _Name = Union[Buffer, str]
 
 __version__: str
+
+# The stable name of every diagnostic, in the order of their values (CODES).
+Code = Literal[
+    "checksum-mismatch",
+    "not-hex",
+    "cut-short",
+    "count-zero",
+    "count-too-large",
+    "store-exhausted",
+    "fixup-outside-store",
+    "procedure-number",
+    "lower-case-p",
+    "blanks-before-type",
+    "not-a-record-type",
+    "text-after-checksum",
+    "text-past-column-132",
+    "lines-after-end",
+    "text-after-ctrl-z",
+    "procedure-twice",
+    "fixup-past-image",
+    "no-end-record",
+    "byte-order-mark",
+    "utf-16-text",
+    "store-exhausted-later",
+    "more-diagnostics",
+    "loader-prints",
+]
+
+CODES: Tuple[Code, ...]
 DEFAULT_LOAD_ADDRESS: int
 MAX_RECORD_BYTES: int
 

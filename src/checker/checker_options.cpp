@@ -29,10 +29,10 @@ constexpr std::string_view noWarnOption = "--no-warn";
 
 // Silences the warning `name`; only a warning this version knows can be.
 void silence(CheckerOptions& options, const std::string& name) {
-  const std::optional<Code> code = codeNamed(name);
+  const std::optional<DiagnosticCode> code = codeNamed(name);
   if (!code) {
     options.usageError = "'" + name + "' names no warning";
-  } else if (diagnosticName(*code).severity != Severity::warning) {
+  } else if (severityOf(*code) != Severity::warning) {
     options.usageError = "'" + name + "' is no warning: only warnings can be silenced";
   } else {
     options.silenced.set(static_cast<std::size_t>(*code));
@@ -40,8 +40,8 @@ void silence(CheckerOptions& options, const std::string& name) {
 }
 
 void silenceAllWarnings(CheckerOptions& options) {
-  for (const DiagnosticName& entry : diagnosticNames) {
-    if (entry.severity == Severity::warning) options.silenced.set(static_cast<std::size_t>(entry.code));
+  for (const diagnostics::DiagnosticRow& row : diagnostics::diagnosticTable) {
+    if (row.severity == Severity::warning) options.silenced.set(static_cast<std::size_t>(row.code));
   }
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/diagnostic_names.h"
+#include "checker/silenced.h"
 
 namespace halvorn::checker {
 

@@ -2,49 +2,48 @@
 
 #include <algorithm>
 
-#include "checker/message_text.h"
-
 namespace halvorn::checker {
 
 void DiagnosticList::clear() {
   kept_.clear();
+  visited_ = 0;
   cap_ = {};
+  leftOutBySeverity_ = {};
 }
 
 void DiagnosticList::add(const RecordExplanation& record, bool afterStop) {
-  for (const Fault& fault : record.faultList()) keep({record.line, afterStop, true, fault, {}});
+  for (Diagnostic fault : record.faultList()) {
+    fault.afterStop = afterStop;
+    keep(fault);
+  }
 }
 
-void DiagnosticList::add(const Warning& warning) { keep({warning.line, warning.afterStop, false, {}, warning}); }
+void DiagnosticList::add(const Diagnostic& diagnostic) { keep(diagnostic); }
 
-void DiagnosticList::keep(const Kept& kept) {
-  if (cap_.admits(kept.line)) kept_.push_back(kept);
+void DiagnosticList::keep(const Diagnostic& diagnostic) {
+  if (cap_.admits(diagnostic.line)) {
+    // Once: the capacity stays from file to file.
+    if (kept_.capacity() == 0) kept_.reserve(limit);
+    kept_.push_back(diagnostic);
+  } else {
+    ++leftOutBySeverity_[static_cast<std::size_t>(diagnostic.severity())];
+  }
 }
 
-void DiagnosticList::sort() {
+void DiagnosticList::sortRest() {
   // The warnings found only at the end (fix-ups past the image, the store
   // note) belong to earlier lines.
-  std::stable_sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.line < b.line; });
+  std::stable_sort(kept_.begin() + static_cast<std::ptrdiff_t>(visited_), kept_.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
 }
 
-Diagnostic DiagnosticList::word(const Kept& kept) {
-  message_.clear();
-  Diagnostic diagnostic;
-  diagnostic.line = kept.line;
-  diagnostic.afterStop = kept.afterStop;
-  if (kept.isFault) {
-    diagnostic.code = codeOf(kept.fault);
-    diagnostic.column = kept.fault.column;
-    diagnostic.endColumn = kept.fault.column > 0 ? kept.fault.endColumn : 0;
-    appendFaultText(message_, kept.fault);
-  } else {
-    diagnostic.code = codeOf(kept.warning);
-    diagnostic.column = kept.warning.column;
-    diagnostic.endColumn = kept.warning.column > 0 ? warningEndColumn(kept.warning) : 0;
-    appendWarningText(message_, kept.warning);
-  }
-  diagnostic.message = message_;
-  return diagnostic;
+Diagnostic DiagnosticList::leftOutNote() const {
+  using diagnostics::arg;
+  return diagnostics::makeDiagnostic<DiagnosticCode::moreDiagnostics>(
+      {cap_.firstLineLeftOut()}, arg<"count">(cap_.leftOut()),
+      arg<"errors">(leftOutBySeverity_[static_cast<std::size_t>(Severity::error)]),
+      arg<"warnings">(leftOutBySeverity_[static_cast<std::size_t>(Severity::warning)]),
+      arg<"notes">(leftOutBySeverity_[static_cast<std::size_t>(Severity::note)]));
 }
 
 }  // namespace halvorn::checker

@@ -1,77 +1,72 @@
-// One file's errors, warnings and notes as one list in line order: what the
-// JSON report's "diagnostics", the language server and every other face
-// that lists them take over unchanged. At most LIMIT are kept, and one note
-// counts the rest (checker/list_cap.h), so that memory stays bounded whatever
-// the file holds.
+// One file's errors, warnings and notes as one list in line order: what
+// every face lists (the text report, JSON's "diagnostics" and "warnings",
+// the SARIF log, the language server, the library), value for value. At
+// most LIMIT are kept, in the order found, and one more-diagnostics note
+// counts the rest by severity (checker/list_cap.h), so that memory stays
+// bounded whatever the file holds.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "checker/diagnostic_names.h"
 #include "checker/explanation.h"
 #include "checker/list_cap.h"
 
 namespace halvorn::checker {
 
-// One diagnostic as every face shows it.
-struct Diagnostic {
-  std::int32_t line = 0;
-  std::int32_t column = 0;     // from 1; 0 where it has no column
-  std::int32_t endColumn = 0;  // the last column of the field; 0 where it has no column
-  Code code = Code::checksumMismatch;
-  bool afterStop = false;  // on a line after the one the loader refused
-  std::string_view message;  // the text report's wording, without the after-stop mark and the name
-
-  Severity severity() const { return diagnosticName(code).severity; }
-  std::string_view name() const { return diagnosticName(code).name; }
-};
-
 class DiagnosticList {
  public:
   static constexpr std::size_t limit = ListCap::limit;
 
-  DiagnosticList() { kept_.reserve(limit); }  // once: the capacity stays from file to file
-
   // Forgets the diagnostics of an earlier file.
   void clear();
-  // The faults of a record.
+  // The faults of a record, marked after the stop where it lies after it.
   void add(const RecordExplanation& record, bool afterStop);
-  void add(const Warning& warning);
-  // Calls `visit(const Diagnostic&)` for each in line order, the note on
-  // those left out last.
+  void add(const Diagnostic& diagnostic);
+  // Calls `visit(const Diagnostic&)` for each in line order (those of one
+  // line in the order found), the note on those left out last.
   template <class Visit>
   void forEach(Visit&& visit);
+  // For a face that lists as the file is read: `visit` for each kept
+  // since the last call, in the order found; and at the end, for the rest
+  // in line order, then the note on those left out.
+  template <class Visit>
+  void forEachNew(Visit&& visit);
+  template <class Visit>
+  void forEachRest(Visit&& visit);
 
  private:
-  struct Kept {
-    std::int32_t line;
-    bool afterStop;
-    bool isFault;  // `fault` of a record, else `warning`
-    Fault fault;
-    Warning warning;
-  };
-  void keep(const Kept& kept);
-  void sort();
-  // The diagnostic of `kept`, its message worded into `message_`.
-  Diagnostic word(const Kept& kept);
+  void keep(const Diagnostic& diagnostic);
+  // Puts those not visited yet in line order.
+  void sortRest();
+  // The note that counts the diagnostics left out.
+  Diagnostic leftOutNote() const;
 
-  std::vector<Kept> kept_;
+  std::vector<Diagnostic> kept_;  // in the order found
+  std::size_t visited_ = 0;       // the first kept_ that forEachNew has visited
   ListCap cap_;
-  std::string message_;
+  std::array<std::int64_t, 3> leftOutBySeverity_{};
 };
 
 template <class Visit>
 void DiagnosticList::forEach(Visit&& visit) {
-  sort();
-  for (const Kept& kept : kept_) visit(word(kept));
-  if (cap_.leftOut() > 0) {
-    const Warning more{WarningKind::moreWarnings, cap_.firstLineLeftOut(), 0, cap_.leftOut()};
-    visit(word({more.line, false, false, {}, more}));
-  }
+  sortRest();
+  for (const Diagnostic& diagnostic : kept_) visit(diagnostic);
+  if (cap_.leftOut() > 0) visit(leftOutNote());
+}
+
+template <class Visit>
+void DiagnosticList::forEachNew(Visit&& visit) {
+  for (; visited_ < kept_.size(); ++visited_) visit(kept_[visited_]);
+}
+
+template <class Visit>
+void DiagnosticList::forEachRest(Visit&& visit) {
+  sortRest();
+  forEachNew(visit);
+  if (cap_.leftOut() > 0) visit(leftOutNote());
 }
 
 }  // namespace halvorn::checker

@@ -1,6 +1,7 @@
 // What the checker says about one object file: each record's fields and
-// faults, the warnings, and the loader's own verdict. Plain values, so that
-// the text and JSON reports render the same facts.
+// faults, the warnings and notes (diagnostics, diagnostics/diagnostic.h),
+// and the loader's own verdict. Plain values, so that every report renders
+// the same facts.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics/diagnostic.h"
 #include "loader/memory_image.h"
 #include "loader/record_decode.h"
 
@@ -17,36 +19,8 @@ namespace halvorn::checker {
 
 // A record line as the loader reads it, decoded by the loader's own rules.
 using RecordExplanation = RecordFacts;
+using diagnostics::Diagnostic;
 using halvorn::exhaustsStore;
-using halvorn::Fault;
-using halvorn::FaultKind;
-using halvorn::Field;
-
-enum class WarningKind : std::uint8_t {
-  lowerCaseP,         // `p` and a digit: passed over
-  blanksBeforeType,   // blanks or tabs, then a record type: passed over
-  unknownType,        // `P` and a digit that names no record type: `value` the digit
-  textAfterRecord,    // `value` characters after the checksum field, `extra` of them past column 132
-  linesAfterEnd,      // lines `line` to `value` after the end record
-  textAfterCtrlZ,     // a Ctrl-Z that ends the file before more bytes
-  procedureTwice,     // procedure `value` already set on line `extra`
-  fixupPastImage,     // a fix-up at `value` past the image's last position `extra`; `count` such records
-  noEndRecord,        // the file ends without `P9`
-  byteOrderMark,      // a UTF-8 byte order mark before line 1: `value` the type of the record after it, or 0
-  utf16Text,          // UTF-16 text: `value` 1 where big-endian, `extra` 1 where it starts with a byte order mark
-  storeExhaustedLater,  // `value` later code records, up to line `extra`, would not fit the store either
-  moreWarnings,       // `value` further warnings, from this line on, not listed
-};
-
-struct Warning {
-  WarningKind kind;
-  std::int32_t line = 0;
-  std::int32_t column = 0;  // 0 where the warning has no column
-  std::int64_t value = 0;
-  std::int64_t extra = 0;
-  std::int64_t count = 0;
-  bool afterStop = false;  // found on a line the loader never reads, after its stop
-};
 
 // The procedure entries that records set, by number.
 struct EntryTable {

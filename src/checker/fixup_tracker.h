@@ -19,10 +19,11 @@ class FixupTracker {
   void clear();
   // Notes the fix-up on `line` whose high byte goes to `address`.
   void note(std::int32_t address, std::int32_t line);
-  // The warnings, in line order, for fix-ups that reach past `imageLast`;
-  // calls `emit` once for each.
+  // The warnings, in line order, for fix-ups that reach past `imageLast`,
+  // those on lines after `stopLine` (the line the loader refused, 0 where
+  // it loads) marked after the stop; calls `emit` once for each.
   template <class Emit>
-  void judge(std::int32_t imageLast, Emit&& emit);
+  void judge(std::int32_t imageLast, std::int32_t stopLine, Emit&& emit);
 
  private:
   struct Position {
@@ -34,13 +35,18 @@ class FixupTracker {
 };
 
 template <class Emit>
-void FixupTracker::judge(std::int32_t imageLast, Emit&& emit) {
+void FixupTracker::judge(std::int32_t imageLast, std::int32_t stopLine, Emit&& emit) {
+  using diagnostics::arg;
   // First lines only grow as positions are first noted, so noted_ is in line order.
   for (const std::int32_t address : noted_) {
     const Position& position = positions_[static_cast<std::size_t>(address)];
     // The low byte lands at address + 1.
     if (address + 1 <= imageLast) continue;
-    emit(Warning{WarningKind::fixupPastImage, position.firstLine, 0, address, imageLast, position.count});
+    Diagnostic warning = diagnostics::makeDiagnostic<DiagnosticCode::fixupPastImage>(
+        {position.firstLine}, arg<"at">(address), arg<"next">(address + 1), arg<"lowByteOnly">(address <= imageLast),
+        arg<"imageLast">(imageLast), arg<"fixups">(position.count));
+    warning.afterStop = stopLine > 0 && position.firstLine > stopLine;
+    emit(warning);
   }
 }
 

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "checker/diagnostic_names.h"
 #include "checker/json_text.h"
 #include "checker/message_text.h"
+#include "diagnostics/diagnostic_message.h"
 #include "format/decimal_text.h"
 #include "format/record_layout.h"
 
@@ -27,7 +27,7 @@ void appendEntry(std::string& out, std::int64_t number, bool numbered, const std
   out += "{\"number\":";
   appendNumberOrNull(out, number, numbered);
   out += ",\"name\":";
-  appendJsonBytes(out, std::string_view(name.data(), name.size()));
+  appendJsonText(out, std::string_view(name.data(), name.size()));
   out += ",\"address\":";
   appendDecimal(out, address);
   out += '}';
@@ -82,9 +82,6 @@ class InPlace {
 void JsonReport::begin(std::string_view file, std::int32_t loadAddress) {
   firstRecord_ = true;
   lineNumber_ = -1;
-  warnings_.clear();
-  warnings_.reserve(warningLimit);  // once: the capacity stays from file to file
-  warningsLeftOut_ = 0;
   diagnostics_.clear();
   text_ = "{\"file\":";
   appendJsonText(text_, platform_.ansiToUtf8(file));
@@ -154,15 +151,11 @@ void JsonReport::rareParts(const RecordExplanation& record, bool afterStop) {
   }
   errorText_.clear();
   if (record.faultCount > 0) {
-    // One text for the whole record: its faults, in column order.
-    std::string& explanation = scratch_;
-    explanation.clear();
-    for (const Fault& fault : record.faultList()) {
-      if (!explanation.empty()) explanation += "; ";
-      appendFaultText(explanation, fault);
-    }
+    // One text for the whole record: its faults, as they were found.
+    scratch_.clear();
+    appendRecordError(scratch_, record);
     diagnostics_.add(record, afterStop);
-    appendJsonText(errorText_, explanation);
+    appendJsonText(errorText_, scratch_);
   }
 }
 
@@ -192,27 +185,21 @@ void JsonReport::appendDiagnostic(const Diagnostic& diagnostic) {
   text_ += ",\"end_column\":";
   appendNumberOrNull(text_, diagnostic.endColumn, diagnostic.column > 0);
   text_ += ",\"severity\":\"";
-  text_ += severityWord(diagnostic.severity());
+  text_ += severityName(diagnostic.severity());
   text_ += "\",\"code\":\"";
   text_ += diagnostic.name();
   text_ += "\",\"message\":";
-  appendJsonText(text_, diagnostic.message);
+  scratch_.clear();
+  diagnostics::appendMessage(scratch_, diagnostic);
+  appendJsonText(text_, scratch_);
   text_ += diagnostic.afterStop ? ",\"after_stop\":true}" : ",\"after_stop\":false}";
-}
-
-void JsonReport::warning(const Warning& warning) {
-  diagnostics_.add(warning);
-  if (warnings_.size() < warningLimit) {
-    warnings_.push_back(warning);
-    return;
-  }
-  if (warningsLeftOut_++ == 0) firstLineLeftOut_ = warning.line;
 }
 
 void JsonReport::end(const FileVerdict& verdict) {
   text_ += "],\"warnings\":[";
   bool first = true;
-  const auto appendWarning = [this, &first](const Warning& warning) {
+  diagnostics_.forEach([this, &first](const Diagnostic& warning) {
+    if (warning.severity() == Severity::error) return;
     if (!first) text_ += ',';
     first = false;
     text_ += "{\"line\":";
@@ -221,13 +208,11 @@ void JsonReport::end(const FileVerdict& verdict) {
     appendNumberOrNull(text_, warning.column, warning.column > 0);
     text_ += ",\"text\":";
     scratch_.clear();
-    appendWarningText(scratch_, warning);
+    diagnostics::appendMessage(scratch_, warning);
     appendJsonText(text_, scratch_);
     text_ += '}';
     write();
-  };
-  for (const Warning& warning : warnings_) appendWarning(warning);
-  if (warningsLeftOut_ > 0) appendWarning({WarningKind::moreWarnings, firstLineLeftOut_, 0, warningsLeftOut_});
+  });
 
   text_ += "],\"diagnostics\":[";
   first = true;
@@ -246,7 +231,7 @@ void JsonReport::end(const FileVerdict& verdict) {
   text_ += ",\"loader_output\":[";
   for (std::size_t i = 0; i < verdict.loaderOutput.size(); ++i) {
     if (i > 0) text_ += ',';
-    appendJsonBytes(text_, verdict.loaderOutput[i]);
+    appendJsonText(text_, verdict.loaderOutput[i]);
   }
   text_ += "],\"image\":";
   if (loads) {

@@ -1,7 +1,8 @@
 // The --json report: one JSON object per file, on one line (JSON Lines).
-// The records stream out as they are explained; the warnings and the
-// diagnostics wait for the end of the file, at most warningLimit of each, so
-// that memory stays bounded whatever the file holds.
+// The records stream out as they are explained; the diagnostics wait for
+// the end of the file, in the one list (diagnostic_list.h), so that memory
+// stays bounded whatever the file holds. "warnings", the older form that
+// tools read, is the same list's warnings and notes.
 #pragma once
 
 #include <array>
@@ -20,14 +21,12 @@ namespace halvorn::checker {
 
 class JsonReport final : public Report {
  public:
-  static constexpr std::size_t warningLimit = 10000;
-
   // `platform`: the one that gives the names, which it turns into UTF-8.
   JsonReport(OutputBuffer& out, Platform& platform) : out_(out), platform_(platform) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
-  void warning(const Warning& warning) override;
+  void warning(const Diagnostic& warning) override { diagnostics_.add(warning); }
   void end(const FileVerdict& verdict) override;
 
  private:
@@ -52,9 +51,6 @@ class JsonReport final : public Report {
   std::int32_t lineNumber_ = -1;  // the line whose text lineText_ holds
   std::array<char, 12> lineText_{};
   std::size_t lineTextLength_ = 0;
-  std::vector<Warning> warnings_;
-  std::int64_t warningsLeftOut_ = 0;
-  std::int32_t firstLineLeftOut_ = 0;
   DiagnosticList diagnostics_;
 };
 

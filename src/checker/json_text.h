@@ -6,11 +6,9 @@
 
 namespace halvorn::checker {
 
-// `bytes` as a JSON string whose characters have the bytes' codes: a NUL is
-// \u0000 and byte 233 is \u00e9 (written as UTF-8).
-void appendJsonBytes(std::string& out, std::string_view bytes);
-// `text` as a JSON string: as it stands when it is valid UTF-8, else as
-// appendJsonBytes gives it.
+// `text`, any bytes, as a JSON string by the one rule of appendAsUtf8
+// (checker/utf8_sequence.h): valid UTF-8 as it stands, U+FFFD for each byte
+// that is no part of it; the characters JSON must not hold escaped.
 void appendJsonText(std::string& out, std::string_view text);
 
 }  // namespace halvorn::checker

@@ -6,6 +6,9 @@ namespace halvorn::checker {
 
 namespace {
 
+using diagnostics::arg;
+using diagnostics::makeDiagnostic;
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpperCaseLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -39,14 +42,21 @@ inline void LineExplainer::afterRecord(const LineReader& reader, const RecordFac
   const std::int32_t last = record.lastColumn;
   const std::int64_t fullLength = reader.fullLength();
   if (last > 0 && fullLength > last) {
-    const std::int64_t past = fullLength > MAXLINE ? fullLength - MAXLINE : 0;
-    warn({WarningKind::textAfterRecord, line, last + 1, fullLength - last, past});
+    const diagnostics::Place place{line, last + 1, static_cast<std::int32_t>(fullLength)};
+    if (fullLength > MAXLINE) {
+      warn(makeDiagnostic<DiagnosticCode::textPastColumn132>(place, arg<"characters">(fullLength - last),
+                                                             arg<"past">(fullLength - MAXLINE),
+                                                             arg<"lineEnd">(MAXLINE)));
+    } else {
+      warn(makeDiagnostic<DiagnosticCode::textAfterChecksum>(place, arg<"characters">(fullLength - last)));
+    }
   }
   if (record.faultCount > 0) return;
   if (record.type == entryType) {
     const auto number = static_cast<std::size_t>(record.entryNumber);
     if (entryLines_[number] != 0) {
-      warn({WarningKind::procedureTwice, line, 0, record.entryNumber, entryLines_[number]});
+      warn(makeDiagnostic<DiagnosticCode::procedureTwice>({line}, arg<"number">(record.entryNumber),
+                                                          arg<"earlier">(entryLines_[number])));
     }
     entryLines_[number] = line;
     // The entries are the loader's: only those it set before its stop.
@@ -55,9 +65,10 @@ inline void LineExplainer::afterRecord(const LineReader& reader, const RecordFac
     entries_.line[number] = line;
     entries_.address[number] = record.entryAddress;
     entries_.name[number] = record.entryName;
-  } else if (record.type == fixupType && record.lastAddress > pc_ && !afterStop_) {
+  } else if (record.type == fixupType && record.lastAddress > pc_) {
     // Past the code so far: only the end of the object tells whether the
-    // image reaches it.
+    // image reaches it (after the stop, the image the loader would make had
+    // the refused record been right).
     fixups_.note(record.address, line);
   }
 }
@@ -91,7 +102,8 @@ bool LineExplainer::repeatsStoreFault(const RecordFacts& record) {
 void LineExplainer::finish() {
   if (storeExhaustedAgain_ == 0) return;
   // Only lines read on after the stop can repeat the cause that stopped the loader.
-  warn({WarningKind::storeExhaustedLater, storeExhaustedLine_, 0, storeExhaustedAgain_, lastStoreExhausted_});
+  warn(makeDiagnostic<DiagnosticCode::storeExhaustedLater>({storeExhaustedLine_}, arg<"records">(storeExhaustedAgain_),
+                                                            arg<"last">(lastStoreExhausted_)));
   storeExhaustedAgain_ = 0;
 }
 
@@ -100,11 +112,13 @@ void LineExplainer::passedOver(const LineReader& reader) {
   const char first = LINE[markColumn];
   const char second = LINE[typeColumn];
   if (first == 'p' && isRecordType(second)) {
-    warn({WarningKind::lowerCaseP, reader.lineNumber(), markColumn});
+    // The mark and the type.
+    warn(makeDiagnostic<DiagnosticCode::lowerCaseP>({reader.lineNumber(), markColumn, typeColumn}));
   } else if (first == recordMark && reader.lineLength() >= typeColumn &&
              (isDigit(second) || isUpperCaseLetter(second))) {
     // A mistyped record type; a word that starts with P ("Program") is text.
-    warn({WarningKind::unknownType, reader.lineNumber(), typeColumn, second});
+    warn(makeDiagnostic<DiagnosticCode::notARecordType>({reader.lineNumber(), typeColumn, typeColumn},
+                                                        arg<"type">(second)));
   } else if (first == ' ' || first == '\t') {
     std::int32_t column = markColumn;
     while (column < reader.lineLength() &&
@@ -114,7 +128,7 @@ void LineExplainer::passedOver(const LineReader& reader) {
     const char mark = LINE[static_cast<std::size_t>(column)];
     if ((mark == recordMark || mark == 'p') && column < MAXLINE &&
         isRecordType(LINE[static_cast<std::size_t>(column + 1)])) {
-      warn({WarningKind::blanksBeforeType, reader.lineNumber(), column});
+      warn(makeDiagnostic<DiagnosticCode::blanksBeforeType>({reader.lineNumber(), column, column + 1}));
     }
   }
 }

@@ -59,12 +59,15 @@ class LineExplainer {
   std::int32_t endLine() const { return endLine_; }
   // True once the loader has stopped: every later line is read on.
   bool afterStop() const { return afterStop_; }
+  // PC as the lines so far leave it: after the stop, as if the refused
+  // record had been right.
+  std::int32_t pc() const { return pc_; }
 
  private:
   void explain(const LineReader& reader, const RecordFacts& record);
   void passedOver(const LineReader& reader);
   void afterRecord(const LineReader& reader, const RecordFacts& record);
-  [[gnu::noinline]] void warn(Warning warning) {
+  [[gnu::noinline]] void warn(Diagnostic warning) {
     warning.afterStop = afterStop_;
     warnings_.warning(warning);
   }

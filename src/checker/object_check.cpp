@@ -25,8 +25,11 @@ class SilencingReport final : public Report {
   SilencingReport(Report& report, const Silenced& silenced) : report_(report), silenced_(silenced) {}
   void begin(std::string_view file, std::int32_t loadAddress) override { report_.begin(file, loadAddress); }
   void record(const RecordExplanation& record, bool afterStop) override { report_.record(record, afterStop); }
-  void warning(const Warning& warning) override {
-    if (!silenced_[static_cast<std::size_t>(codeOf(warning))]) report_.warning(warning);
+  void warning(const Diagnostic& warning) override {
+    if (!silenced_[static_cast<std::size_t>(warning.code)]) report_.warning(warning);
+  }
+  void loaderStopped(std::int32_t line, std::span<const std::string> printed) override {
+    report_.loaderStopped(line, printed);
   }
   void end(const FileVerdict& verdict) override { report_.end(verdict); }
 
@@ -69,6 +72,9 @@ class FirstBytesHeard final : public ByteSource {
   std::size_t headLength_ = 0;
 };
 
+using diagnostics::arg;
+using diagnostics::makeDiagnostic;
+
 // True for a line of nothing but blanks, tabs and line ends.
 bool isBlank(const LineReader& reader) {
   for (std::int32_t column = 1; column <= reader.lineLength(); ++column) {
@@ -108,7 +114,12 @@ void warnAboutUnread(LineReader& reader, const LineExplainer& explainer, Report&
       if (first == 0) first = reader.lineNumber();
       last = reader.lineNumber();
     }
-    if (first > 0) report.warning({WarningKind::linesAfterEnd, first, 0, last, 0, 0, explainer.afterStop()});
+    if (first > 0) {
+      Diagnostic warning = makeDiagnostic<DiagnosticCode::linesAfterEnd>(
+          {first}, arg<"first">(first), arg<"last">(last), arg<"several">(last > first));
+      warning.afterStop = explainer.afterStop();
+      report.warning(warning);
+    }
   }
   const std::int32_t lines = reader.lineNumber();
   const std::int64_t lastLength = reader.fullLength();
@@ -121,7 +132,11 @@ void warnAboutUnread(LineReader& reader, const LineExplainer& explainer, Report&
   status = FILESTATUS::CORRECT;
   reader.readEveryLine(status);
   const bool more = status != FILESTATUS::ENDOFFILE || reader.passCtrlZ() != CtrlZPlace::none;
-  if (more) report.warning({WarningKind::textAfterCtrlZ, line, column, 0, 0, 0, explainer.afterStop()});
+  if (more) {
+    Diagnostic warning = makeDiagnostic<DiagnosticCode::textAfterCtrlZ>({line, column, column});
+    warning.afterStop = explainer.afterStop();
+    report.warning(warning);
+  }
 }
 
 }  // namespace
@@ -130,7 +145,7 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
                                   std::int32_t loadAddress, Report& destination) {
   SilencingReport report(destination, silenced_);
   FirstBytesHeard watched(source, [&report](std::string_view head) {
-    if (const std::optional<Warning> warning = encodingWarning(head)) report.warning(*warning);
+    if (const std::optional<Diagnostic> warning = encodingWarning(head)) report.warning(*warning);
   });
   // The image and the reader's block buffer: too large for the stack.
   const auto image = std::make_unique<MemoryImage>();
@@ -159,10 +174,17 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
     verdict.image = load.image;
     verdict.table = load.table;
     std::int32_t lastLine = reader->lineNumber();
+    // The image as it ends: the loader's, or after its stop the one it
+    // would make had the refused record been right, once the lines after
+    // the stop are all read.
+    std::optional<std::int32_t> imageLast;
+    if (loads) imageLast = load.imageLast;
     try {
       if (!loads) {
+        report.loaderStopped(load.failedLine, loaderOutput_);
         explainAfterStop(*reader, explainer);
         lastLine = reader->lineNumber();
+        imageLast = explainer.pc();
       }
       explainer.finish();
       // Reading on moves the line count past the object's last line.
@@ -172,9 +194,13 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
       outcome.failure = failure.code;
     }
     if (explainer.endLine() == 0) {
-      report.warning({WarningKind::noEndRecord, lastLine > 0 ? lastLine : 1, 0, 0, 0, 0, explainer.afterStop()});
+      Diagnostic warning = makeDiagnostic<DiagnosticCode::noEndRecord>({lastLine > 0 ? lastLine : 1});
+      warning.afterStop = explainer.afterStop();
+      report.warning(warning);
     }
-    if (loads) fixups_.judge(load.imageLast, [&report](const Warning& warning) { report.warning(warning); });
+    if (imageLast) {
+      fixups_.judge(*imageLast, loads ? 0 : load.failedLine, [&report](const Diagnostic& warning) { report.warning(warning); });
+    }
   } catch (const ReadFailure& failure) {
     verdict.verdict = Verdict::unreadable;
     outcome.failure = failure.code;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checker/diagnostic_names.h"
+#include "checker/silenced.h"
 #include "checker/explanation.h"
 #include "checker/fixup_tracker.h"
 #include "checker/object_file.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <utility>
 
-#include "checker/diagnostic_names.h"
 #include "checker/json_text.h"
 #include "checker/message_text.h"
 #include "checker/object_check.h"
 #include "checker/utf8_sequence.h"
+#include "diagnostics/diagnostic_message.h"
 
 namespace halvorn::checker {
 
@@ -41,15 +41,6 @@ bool isAscii(std::string_view text) {
     bits |= wordAt(text.size() - sizeof bits);
   }
   return (bits & 0x8080808080808080u) == 0;
-}
-
-std::string_view levelOf(Severity severity) {
-  switch (severity) {
-    case Severity::error: return "error";
-    case Severity::warning: return "warning";
-    case Severity::note: return "note";
-  }
-  return "note";
 }
 
 void appendPathBytes(std::string& out, std::string_view path, std::string_view separators) {
@@ -99,14 +90,15 @@ void SarifReport::start() {
   text_ += ",\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":{\"name\":\"halvornobjcheck\",\"version\":";
   appendJsonText(text_, HALVORN_VERSION);
   text_ += ",\"rules\":[";
-  for (const DiagnosticName& entry : diagnosticNames) {
-    if (entry.code != diagnosticNames.front().code) text_ += ',';
+  // The rules in the table's order: a result names its rule by its place.
+  for (const diagnostics::DiagnosticRow& row : diagnostics::diagnosticTable) {
+    if (&row != diagnostics::diagnosticTable.data()) text_ += ',';
     text_ += "{\"id\":";
-    appendJsonText(text_, entry.name);
+    appendJsonText(text_, row.name);
     text_ += ",\"shortDescription\":{\"text\":";
-    appendJsonText(text_, entry.description);
+    appendJsonText(text_, row.description);
     text_ += "},\"defaultConfiguration\":{\"level\":";
-    appendJsonText(text_, levelOf(entry.severity));
+    appendJsonText(text_, severityName(row.severity));
     text_ += "}}";
   }
   // A viewer marks characters: the checker's byte columns are turned into
@@ -134,12 +126,12 @@ void SarifReport::begin(std::string_view file, std::int32_t) {
 void SarifReport::record(const RecordExplanation& record, bool afterStop) {
   diagnostics_.add(record, afterStop);
   if (readText_.empty()) return;
-  for (const Fault& fault : record.faultList()) {
+  for (const Diagnostic& fault : record.faultList()) {
     if (fault.column > 0) keepText(record.line);
   }
 }
 
-void SarifReport::warning(const Warning& warning) {
+void SarifReport::warning(const Diagnostic& warning) {
   diagnostics_.add(warning);
   if (warning.column > 0 && !readText_.empty()) keepText(warning.line);
 }
@@ -168,12 +160,12 @@ void SarifReport::appendResult(const Diagnostic& diagnostic) {
   text_ += "{\"ruleId\":";
   appendJsonText(text_, diagnostic.name());
   text_ += ",\"ruleIndex\":";
-  appendDecimal(text_, static_cast<std::int64_t>(diagnostic.code));
+  appendDecimal(text_, static_cast<std::int64_t>(diagnostics::rowIndex(diagnostic.code)));
   text_ += ",\"level\":";
-  appendJsonText(text_, levelOf(diagnostic.severity()));
+  appendJsonText(text_, severityName(diagnostic.severity()));
   text_ += ",\"message\":{\"text\":";
-  scratch_.assign(diagnostic.message);
-  if (diagnostic.afterStop) scratch_ += " (after the loader stops)";
+  scratch_.clear();
+  diagnostics::appendMarkedMessage(scratch_, diagnostic);
   appendJsonText(text_, scratch_);
   text_ += "},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{";
   text_ += uri_;

@@ -23,7 +23,7 @@ class SarifReport final : public Report {
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
-  void warning(const Warning& warning) override;
+  void warning(const Diagnostic& warning) override;
   bool countsCharacters() const override { return true; }
   void lineRead(std::int32_t line, std::string_view text) override;
   void end(const FileVerdict& verdict) override;

@@ -24,26 +24,27 @@ bool startsUtf16(std::string_view head, bool littleEndian) {
   return true;
 }
 
-Warning utf16Warning(bool bigEndian, bool marked) {
-  return {WarningKind::utf16Text, 1, 0, bigEndian ? 1 : 0, marked ? 1 : 0};
+Diagnostic utf16Warning(bool bigEndian) {
+  return diagnostics::makeDiagnostic<DiagnosticCode::utf16Text>({1}, diagnostics::arg<"bigEndian">(bigEndian));
 }
 
 }  // namespace
 
-std::optional<Warning> encodingWarning(std::string_view head) {
+std::optional<Diagnostic> encodingWarning(std::string_view head) {
   if (head.starts_with(utf8Mark)) {
     // The record that the loader would have read without the mark.
     const std::string_view after = head.substr(utf8Mark.size());
     const bool record = after.size() >= 2 && after[0] == recordMark && isRecordType(after[1]);
     // Of the whole line, which is what is lost: the mark itself shows in no editor.
-    return Warning{WarningKind::byteOrderMark, 1, 0, record ? after[1] : 0};
+    return diagnostics::makeDiagnostic<DiagnosticCode::byteOrderMark>({1},
+                                                                      diagnostics::arg<"type">(record ? after[1] : 0));
   }
   if (head.starts_with(littleEndianMark) || head.starts_with(bigEndianMark)) {
-    return utf16Warning(head.starts_with(bigEndianMark), true);
+    return utf16Warning(head.starts_with(bigEndianMark));
   }
   if (head.size() < utf16Seen) return std::nullopt;
   for (const bool littleEndian : {true, false}) {
-    if (startsUtf16(head, littleEndian)) return utf16Warning(!littleEndian, false);
+    if (startsUtf16(head, littleEndian)) return utf16Warning(!littleEndian);
   }
   return std::nullopt;
 }

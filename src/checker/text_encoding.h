@@ -17,6 +17,6 @@ namespace halvorn::checker {
 // every other diagnostic of the file: no line 1 that yields one starts with
 // a mark or a NUL or holds a NUL in column 2, and no later line yields one
 // before the bytes of the lines before it are read.
-std::optional<Warning> encodingWarning(std::string_view head);
+std::optional<Diagnostic> encodingWarning(std::string_view head);
 
 }  // namespace halvorn::checker

@@ -1,12 +1,16 @@
 #include "checker/text_report.h"
 
-#include "checker/diagnostic_names.h"
 #include "checker/message_text.h"
+#include "diagnostics/diagnostic_message.h"
 
 namespace halvorn::checker {
 
 void TextReport::begin(std::string_view file, std::int32_t) {
   file_ = platform_.ansiToConsoleOutput(file);
+  diagnostics_.clear();
+  stopLine_ = 0;
+  loaderLines_.clear();
+  loaderLinesSaid_ = true;
 }
 
 void TextReport::startLine(std::int32_t line, std::int32_t column) {
@@ -28,61 +32,69 @@ void TextReport::finishLine() {
   out_.write(line_);
 }
 
-void TextReport::finishDiagnostic(Code code, bool afterStop) {
-  if (afterStop) line_ += " (after the loader stops)";
+void TextReport::record(const RecordExplanation& record, bool afterStop) {
+  // Most records have nothing to say: they cost one test, and a jump.
+  if (records_ || record.faultCount > 0) [[unlikely]] keep(record, afterStop);
+}
+
+void TextReport::keep(const RecordExplanation& record, bool afterStop) {
+  if (records_) summarize(record, afterStop);
+  if (record.faultCount > 0) diagnostics_.add(record, afterStop);
+}
+
+void TextReport::summarize(const RecordExplanation& record, bool afterStop) {
+  diagnostics_.forEachNew([this](const Diagnostic& diagnostic) { say(diagnostic); });
+  reach(record.line);
+  startLine(record.line, 0);
+  appendRecordSummary(line_, record);
+  if (afterStop) line_ += diagnostics::afterStopMark;
+  finishLine();
+}
+
+void TextReport::loaderStopped(std::int32_t line, std::span<const std::string> printed) {
+  stopLine_ = line;
+  loaderLines_.assign(printed.begin(), printed.end());
+  loaderLinesSaid_ = false;
+}
+
+void TextReport::reach(std::int32_t line) {
+  if (!loaderLinesSaid_ && line > stopLine_) sayLoaderLines();
+}
+
+void TextReport::say(const Diagnostic& diagnostic) {
+  reach(diagnostic.line);
+  startLine(diagnostic.line, diagnostic.column);
+  line_ += severityName(diagnostic.severity());
+  line_ += ": ";
+  diagnostics::appendMarkedMessage(line_, diagnostic, loaderLines_);
   line_ += " [";
-  line_ += diagnosticName(code).name;
+  line_ += diagnostic.name();
   line_ += ']';
   finishLine();
 }
 
-void TextReport::record(const RecordExplanation& record, bool afterStop) {
-  // Most records have nothing to say: they cost one test.
-  if (records_ || record.faultCount > 0) say(record, afterStop);
-}
-
-void TextReport::say(const RecordExplanation& record, bool afterStop) {
-  if (records_) {
-    startLine(record.line, 0);
-    appendRecordSummary(line_, record);
-    if (afterStop) line_ += " (after the loader stops)";
-    finishLine();
+void TextReport::sayLoaderLines() {
+  loaderLinesSaid_ = true;
+  // Its own lines after its banner, to match with a failed build.
+  for (std::size_t i = 1; i < loaderLines_.size(); ++i) {
+    say(diagnostics::makeDiagnostic<DiagnosticCode::loaderPrints>({stopLine_},
+                                                                   diagnostics::arg<"line">(
+                                                                       static_cast<std::int64_t>(i))));
   }
-  for (const Fault& fault : record.faultList()) {
-    startLine(record.line, fault.column);
-    line_ += "error: ";
-    appendFaultText(line_, fault);
-    finishDiagnostic(codeOf(fault), afterStop);
-  }
-}
-
-void TextReport::warning(const Warning& warning) {
-  startLine(warning.line, warning.column);
-  const Code code = codeOf(warning);
-  line_ += severityWord(diagnosticName(code).severity);
-  line_ += ": ";
-  appendWarningText(line_, warning);
-  finishDiagnostic(code, warning.afterStop);
 }
 
 void TextReport::end(const FileVerdict& verdict) {
+  diagnostics_.forEachRest([this](const Diagnostic& diagnostic) { say(diagnostic); });
+  if (!loaderLinesSaid_) sayLoaderLines();
   if (verdict.verdict == Verdict::unreadable) return;  // told on standard error
+  startLine(0, 0);
   if (verdict.verdict == Verdict::refused) {
-    // The loader's own lines after its banner, to match with a failed build.
-    for (std::size_t i = 1; i < verdict.loaderOutput.size(); ++i) {
-      startLine(verdict.failedLine, 0);
-      line_ += "note: the loader prints ";
-      appendQuoted(line_, verdict.loaderOutput[i]);
-      finishDiagnostic(Code::loaderPrints, false);
-    }
-    startLine(0, 0);
     line_ += "refused: line ";
     appendDecimal(line_, verdict.failedLine);
     line_ += " fails its check";
     finishLine();
     return;
   }
-  startLine(0, 0);
   line_ += "loads: image ";
   appendAddress(line_, verdict.imageFirst);
   line_ += "..";

@@ -3,11 +3,17 @@
 //   FILE:LINE:COLUMN: warning: what the loader passes over [name]
 //   FILE:LINE: what a record holds              (with --records only)
 // and one summary line per file, each ended as text lines are on this system.
+// The diagnostics are the one list (diagnostic_list.h), in line order, the
+// lines that the loader prints for a refused file noted beside its line.
+// With --records each record's explanation comes before its diagnostics;
+// those that only the file's end decides follow the last record.
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
-#include "checker/diagnostic_names.h"
+#include "checker/diagnostic_list.h"
 #include "checker/output_buffer.h"
 #include "checker/report.h"
 #include "platform/platform.h"
@@ -23,23 +29,33 @@ class TextReport final : public Report {
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
-  void warning(const Warning& warning) override;
+  void warning(const Diagnostic& warning) override { diagnostics_.add(warning); }
+  void loaderStopped(std::int32_t line, std::span<const std::string> printed) override;
   void end(const FileVerdict& verdict) override;
 
  private:
   // Starts `line_` with "FILE:" and, where not 0, "LINE:" and "COLUMN:".
   void startLine(std::int32_t line, std::int32_t column);
   void finishLine();
-  // Ends a diagnostic's line with its after-stop mark and its name.
-  void finishDiagnostic(Code code, bool afterStop);
-  // A record's summary (with --records) and its faults.
-  [[gnu::noinline]] void say(const RecordExplanation& record, bool afterStop);
+  // The lines about line `line` come next: the loader's, if they come before.
+  void reach(std::int32_t line);
+  void say(const Diagnostic& diagnostic);
+  // A record that has something to say: its summary (with --records) and its faults.
+  [[gnu::noinline]] void keep(const RecordExplanation& record, bool afterStop);
+  // A record's summary, after the diagnostics before it.
+  void summarize(const RecordExplanation& record, bool afterStop);
+  // The notes of the loader's lines, once.
+  void sayLoaderLines();
 
   OutputBuffer& out_;
   bool records_;
   Platform& platform_;
   std::string file_;
   std::string line_;
+  DiagnosticList diagnostics_;
+  std::int32_t stopLine_ = 0;  // the line the loader refused, 0 when none
+  std::vector<std::string> loaderLines_;  // what it printed, its banner first
+  bool loaderLinesSaid_ = true;
 };
 
 }  // namespace halvorn::checker

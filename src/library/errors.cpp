@@ -1,5 +1,4 @@
-// The library's errors, the words for a diagnostic's severity, and its
-// version held to the build's.
+// The library's errors, and its version held to the build's.
 #include "halvorn/halvorn.h"
 
 #include <array>
@@ -34,14 +33,5 @@ ArgumentError::ArgumentError(std::string argument, std::string detail)
 
 FileError::FileError(std::error_code code, const std::string& path, const std::string& reason)
     : std::system_error(code, reason), path_(path), reason_(reason), message_(path + ": " + reason) {}
-
-std::string_view severityName(Severity severity) {
-  switch (severity) {
-    case Severity::error: return "error";
-    case Severity::warning: return "warning";
-    case Severity::note: break;
-  }
-  return "note";
-}
 
 }  // namespace halvorn

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "checker/message_text.h"
+#include "diagnostics/diagnostic_message.h"
 #include "format/record_layout.h"
 #include "loader/memory_image.h"
 
@@ -21,15 +22,6 @@ std::optional<std::int32_t> present(std::int32_t value, bool isPresent) {
   return isPresent ? std::optional<std::int32_t>(value) : std::nullopt;
 }
 
-Severity severityOf(checker::Severity severity) {
-  switch (severity) {
-    case checker::Severity::error: return Severity::error;
-    case checker::Severity::warning: return Severity::warning;
-    case checker::Severity::note: break;
-  }
-  return Severity::note;
-}
-
 // `record` made from the checker's facts of one record line.
 void describe(const checker::RecordExplanation& facts, bool afterStop, Record& record) {
   record.line = facts.line;
@@ -46,12 +38,8 @@ void describe(const checker::RecordExplanation& facts, bool afterStop, Record& r
   record.error.reset();
   record.column.reset();
   if (facts.faultCount > 0) {
-    // One text for the whole record, its faults in column order, as in JSON.
-    std::string& error = record.error.emplace();
-    for (const checker::Fault& fault : facts.faultList()) {
-      if (!error.empty()) error += "; ";
-      checker::appendFaultText(error, fault);
-    }
+    // One text for the whole record, as in JSON.
+    checker::appendRecordError(record.error.emplace(), facts);
     record.column = present(facts.faults[0].column, facts.faults[0].column > 0);
   }
   record.afterStop = afterStop;
@@ -99,12 +87,17 @@ void ResultReport::end(const checker::FileVerdict& verdict) {
     result_.entries.push_back({static_cast<std::int32_t>(number), verdict.entries->name[number],
                                verdict.entries->address[number]});
   }
-  diagnostics_.forEach([this](const checker::Diagnostic& diagnostic) {
-    const bool hasColumn = diagnostic.column > 0;
-    result_.diagnostics.push_back({diagnostic.line, present(diagnostic.column, hasColumn),
-                                   present(diagnostic.endColumn, hasColumn), severityOf(diagnostic.severity()),
-                                   std::string(diagnostic.name()), std::string(diagnostic.message),
-                                   diagnostic.afterStop});
+  diagnostics_.forEach([this](const checker::Diagnostic& found) {
+    const bool hasColumn = found.column > 0;
+    Diagnostic& diagnostic = result_.diagnostics.emplace_back();
+    diagnostic.line = found.line;
+    diagnostic.column = present(found.column, hasColumn);
+    diagnostic.endColumn = present(found.endColumn, hasColumn);
+    diagnostic.severity = found.severity();
+    diagnostic.code = found.name();
+    diagnostics::appendMessage(diagnostic.message, found);
+    diagnostic.afterStop = found.afterStop;
+    diagnostic.kind = found.code;
   });
 }
 

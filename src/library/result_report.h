@@ -23,7 +23,7 @@ class ResultReport final : public checker::Report {
 
   void begin(std::string_view, std::int32_t) override {}
   void record(const checker::RecordExplanation& record, bool afterStop) override;
-  void warning(const checker::Warning& warning) override { diagnostics_.add(warning); }
+  void warning(const checker::Diagnostic& warning) override { diagnostics_.add(warning); }
   void end(const checker::FileVerdict& verdict) override;
 
  private:

@@ -22,7 +22,7 @@ namespace detail {
 void addRefusalLines(const RecordFacts& facts, PrintedLines& printed) {
   bool checksum = false;
   bool store = false;
-  for (const Fault& fault : facts.faultList()) (exhaustsStore(fault) ? store : checksum) = true;
+  for (const diagnostics::Diagnostic& fault : facts.faultList()) (exhaustsStore(fault) ? store : checksum) = true;
   const char type[] = {recordMark, facts.type};
   if (checksum) printed.add({"Checksum error in ", std::string_view(type, 2), " record "});
   // Made whatever the checksum found, and told after it.

@@ -8,6 +8,12 @@ namespace halvorn {
 
 namespace {
 
+using diagnostics::arg;
+using diagnostics::Diagnostic;
+using diagnostics::Field;
+using diagnostics::fieldArgument;
+using diagnostics::makeDiagnostic;
+
 bool isLetterOrDigit(std::int64_t code) {
   return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
 }
@@ -15,11 +21,13 @@ bool isLetterOrDigit(std::int64_t code) {
 // True for a code record's fault that a wrong count explains: a checksum
 // that does not match, or data that ends too soon, at the line's end or at a
 // character that no one types for a digit.
-bool countMayBeTheFault(const Fault& fault) {
-  switch (fault.kind) {
-    case FaultKind::checksumMismatch: return true;
-    case FaultKind::cutShort: return fault.field != Field::count;
-    case FaultKind::notHex: return fault.field != Field::count && !isLetterOrDigit(fault.value);
+// (Only a record whose count was read is asked, so the fault never lies in
+// the count.)
+bool countMayBeTheFault(const Diagnostic& fault) {
+  switch (fault.code) {
+    case DiagnosticCode::checksumMismatch:
+    case DiagnosticCode::cutShort: return true;
+    case DiagnosticCode::notHex: return !isLetterOrDigit(fault.argument<"character">());
     default: return false;
   }
 }
@@ -38,12 +46,15 @@ struct Decoding {
     const std::int32_t last = column + fieldWidth - 1;
     for (std::int32_t at = column; at <= last; ++at) {
       if (at > LINELENGTH) {
-        facts.addFault({FaultKind::cutShort, kind, index, LINELENGTH + 1, last, needed, LINELENGTH});
+        facts.addFault(makeDiagnostic<DiagnosticCode::cutShort>({facts.line, LINELENGTH + 1, last},
+                                                                arg<"needed">(needed), arg<"held">(LINELENGTH)));
         return -1;
       }
       const char c = LINE[static_cast<std::size_t>(at)];
       if (hexDigitValue(c) < 0) {
-        facts.addFault({FaultKind::notHex, kind, index, at, last, static_cast<unsigned char>(c), 0});
+        facts.addFault(makeDiagnostic<DiagnosticCode::notHex>(
+            {facts.line, at, last}, arg<"character">(static_cast<unsigned char>(c)),
+            arg<"field">(fieldArgument(kind, index)), arg<"inChecksum">(kind == Field::checksum)));
         return -1;
       }
     }
@@ -53,8 +64,8 @@ struct Decoding {
   // The checksum the fields give, for a record whose checksum field is bad.
   void expectChecksum(std::int32_t sum) const {
     facts.checksumExpected = checksumFor(sum);
-    Fault& fault = facts.faults[static_cast<std::size_t>(facts.faultCount - 1)];
-    if (fault.kind == FaultKind::notHex) fault.limit = facts.checksumExpected;
+    // Said by a bad digit, not by a line that ends too soon.
+    facts.faults[static_cast<std::size_t>(facts.faultCount - 1)].setArgument<"expected">(facts.checksumExpected);
   }
 
   // The checksum field at `column`, or -1 with its fault told; `needed`
@@ -75,15 +86,22 @@ struct Decoding {
     facts.checksumFound = found;
     facts.checksumExpected = checksumFor(sum);
     if (checksumPasses(sum, found)) return true;
-    facts.addFault({FaultKind::checksumMismatch, Field::checksum, 0, column, column + fieldWidth - 1, found,
-                    facts.checksumExpected});
+    facts.addFault(makeDiagnostic<DiagnosticCode::checksumMismatch>(
+        {facts.line, column, column + fieldWidth - 1}, arg<"found">(found), arg<"expected">(facts.checksumExpected)));
     return false;
   }
 
   // For a code record whose fields failed: the count that would mend it,
   // beside the first fault, where a wrong count explains that fault.
   void nameOtherCount(std::int32_t pc) const {
-    if (countMayBeTheFault(facts.faults[0])) facts.faults[0].otherCount = countThatChecks(LINE, LINELENGTH, pc);
+    Diagnostic& first = facts.faults[0];
+    if (!countMayBeTheFault(first)) return;
+    const CountThatChecks other = countThatChecks(LINE, LINELENGTH, pc);
+    if (other.count == 0) return;
+    first.setArgument<"otherCount">(other.count);
+    first.setArgument<"otherSum">(other.checksum);
+    first.setArgument<"otherFirst">(codeChecksumColumn(other.count));
+    first.setArgument<"otherLast">(lastRecordColumn(codeType, other.count));
   }
 
   // The facts of a code record with PC at `pc` whose fields are
@@ -111,7 +129,10 @@ struct Decoding {
     }
     // Made whatever the fields held, with the PC the record leaves.
     if (fields.exhaustsStore()) {
-      facts.addFault({FaultKind::storeExhausted, Field::count, facts.pcAfter - pc, 0, 0, facts.pcAfter, maxCodePc});
+      facts.addFault(makeDiagnostic<DiagnosticCode::storeExhausted>(
+          {facts.line}, arg<"placed">(facts.pcAfter - pc), arg<"lastByte">(facts.pcAfter - 1),
+          arg<"pc">(facts.pcAfter), arg<"kept">(STACKMIN), arg<"firstKept">(maxCodePc + 1),
+          arg<"storeEnd">(MAXSTORE), arg<"highest">(maxCodePc)));
     }
   }
 
@@ -124,9 +145,11 @@ struct Decoding {
       facts.address = pc;
       facts.checksumFound = 0;
       facts.checksumExpected = checksumFor(0);
-      facts.addFault({FaultKind::countZero, Field::count, 0, codeCountColumn, countEnd, 0, 1});
+      facts.addFault(makeDiagnostic<DiagnosticCode::countZero>({facts.line, codeCountColumn, countEnd}));
     } else if (count > maxCount) {
-      facts.addFault({FaultKind::countTooLarge, Field::count, 0, codeCountColumn, countEnd, count, maxCount});
+      facts.addFault(makeDiagnostic<DiagnosticCode::countTooLarge>(
+          {facts.line, codeCountColumn, countEnd}, arg<"count">(count), arg<"first">(codeChecksumColumn(count)),
+          arg<"last">(lastRecordColumn(codeType, count)), arg<"lineEnd">(MAXLINE), arg<"largest">(maxCount)));
     } else if (count > 0) {
       facts.address = pc;
       const std::int32_t needed = lastRecordColumn(codeType, count);
@@ -176,8 +199,9 @@ struct Decoding {
   // A fix-up at `at` whose fields sum to `sum` and whose checksum field is `found`.
   void checkFixup(std::int32_t at, std::int32_t sum, std::int32_t found) const {
     if (!fixupInStore(at)) {
-      facts.addFault({FaultKind::outsideStore, Field::offset, 0, fixupOffsetHighColumn,
-                      fixupOffsetLowColumn + fieldWidth - 1, at, at > MAXSTORE ? at : MAXSTORE + 1});
+      facts.addFault(makeDiagnostic<DiagnosticCode::fixupOutsideStore>(
+          {facts.line, fixupOffsetHighColumn, fixupOffsetLowColumn + fieldWidth - 1}, arg<"at">(at),
+          arg<"next">(at + 1), arg<"outside">(at > MAXSTORE ? at : MAXSTORE + 1), arg<"storeEnd">(MAXSTORE)));
     }
     compareChecksum(sum, found, fixupChecksumColumn);
   }
@@ -217,8 +241,8 @@ struct Decoding {
     facts.entryNumber = number;
     if (number < 0) return;
     if (LINELENGTH < entryChecksumColumn - 1) {
-      facts.addFault({FaultKind::cutShort, Field::name, 0, LINELENGTH + 1, entryChecksumColumn - 1, needed,
-                      LINELENGTH});
+      facts.addFault(makeDiagnostic<DiagnosticCode::cutShort>({facts.line, LINELENGTH + 1, entryChecksumColumn - 1},
+                                                              arg<"needed">(needed), arg<"held">(LINELENGTH)));
       return;
     }
     facts.fieldsRead = true;
@@ -227,8 +251,9 @@ struct Decoding {
     const std::int32_t found = readChecksum(sum, entryChecksumColumn, needed);
     if (found < 0) return;
     if (!procedureNumberValid(number)) {
-      facts.addFault({FaultKind::procedureTooHigh, Field::number, 0, entryNumberColumn,
-                      entryNumberColumn + fieldWidth - 1, number, MAXPROC});
+      facts.addFault(makeDiagnostic<DiagnosticCode::procedureNumber>(
+          {facts.line, entryNumberColumn, entryNumberColumn + fieldWidth - 1}, arg<"number">(number),
+          arg<"highest">(MAXPROC)));
     }
     compareChecksum(sum, found, entryChecksumColumn);
   }
@@ -285,8 +310,9 @@ void describeFixup(const STRNG& LINE, std::int32_t LINELENGTH, std::int32_t line
     facts.checksumExpected = checksumFor(fields.CHECKSUM);
     facts.faultCount = 0;
     if (!checksumPasses(fields.CHECKSUM, fields.RCHECKSUM)) {
-      facts.addFault({FaultKind::checksumMismatch, Field::checksum, 0, fixupChecksumColumn,
-                      fixupChecksumColumn + fieldWidth - 1, fields.RCHECKSUM, facts.checksumExpected});
+      facts.addFault(makeDiagnostic<DiagnosticCode::checksumMismatch>(
+          {line, fixupChecksumColumn, fixupChecksumColumn + fieldWidth - 1}, arg<"found">(fields.RCHECKSUM),
+          arg<"expected">(facts.checksumExpected)));
     }
     return;
   }

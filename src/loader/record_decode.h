@@ -3,8 +3,8 @@
 // loader applies them (read*Fields: the values a record step puts into the
 // image, and whether the record is refused); then, built on those, the
 // plain facts that every face reads (decodeRecord): every field's value,
-// the first bad column and why, the checksum found and the one the fields
-// give, the store positions touched, the entry made and the PC the record
+// the first bad column and why (each fault a diagnostic, made here), the
+// checksum found and the one the fields give, the store positions touched, the entry made and the PC the record
 // leaves. Both read their columns and limits from record_layout.h.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 
+#include "diagnostics/diagnostic.h"
 #include "format/checksum_rule.h"
 #include "format/hex_pair.h"
 #include "format/loader_limits.h"
@@ -128,39 +129,11 @@ inline EntryFields readEntryFields(const STRNG& LINE) {
   return {NRPROC, CHECKSUM, RCHECKSUM, procedureNumberValid(NRPROC) && RCHECKSUM >= 0};
 }
 
-// The field of a record in which a fault lies.
-enum class Field : std::uint8_t { count, dataByte, checksum, offset, value, number, name };
-
-enum class FaultKind : std::uint8_t {
-  notHex,            // a field character that is no hexadecimal digit: `value` its code; in the
-                     // checksum field, `limit` the checksum the fields give
-  cutShort,          // the line ends inside the record: `value` columns needed, `limit` held
-  countZero,         // a code record count of 0: the count is its own checksum field
-  countTooLarge,     // a count whose checksum lies past the line buffer: `value` the count, `limit` the largest
-  checksumMismatch,  // `value` the checksum field, `limit` the checksum the fields give
-  outsideStore,      // a fix-up at `value`..`value` + 1, `limit` the first of them outside the store
-  procedureTooHigh,  // `value` the procedure number, `limit` the highest
-  storeExhausted,    // `value` the PC the record leaves, `limit` the highest PC allowed,
-                     // `fieldIndex` the data bytes it places
-};
-
-struct Fault {
-  FaultKind kind;
-  Field field = Field::count;
-  std::int32_t fieldIndex = 0;  // the data byte's number, from 1
-  std::int32_t column = 0;      // 0 where the fault has no column
-  std::int32_t endColumn = 0;   // the last column of the field at fault; 0 with `column`
-  std::int64_t value = 0;
-  std::int64_t limit = 0;
-  // A code record's fault that another count would mend: a checksum that
-  // does not match, a line that ends too soon or a field that does not go
-  // on (a blank, say, not a mistyped digit).
-  CountThatChecks otherCount{};
-};
-
 // True for the one fault that the loader reports as "Store exhausted";
 // every other one is its "Checksum error".
-constexpr bool exhaustsStore(const Fault& fault) { return fault.kind == FaultKind::storeExhausted; }
+constexpr bool exhaustsStore(const diagnostics::Diagnostic& fault) {
+  return fault.code == DiagnosticCode::storeExhausted;
+}
 
 // One record line, as the loader reads it: what decodeRecord gives.
 struct RecordFacts {
@@ -184,11 +157,14 @@ struct RecordFacts {
   // -1 where the field is not hexadecimal (or the record has none).
   std::int32_t checksumFound = -1;
   std::int32_t checksumExpected = -1;
-  std::array<Fault, 2> faults{};
+  // Why the loader refuses it: the diagnostics of its line, in the order found.
+  std::array<diagnostics::Diagnostic, 2> faults{};
   std::int32_t faultCount = 0;
 
-  std::span<const Fault> faultList() const { return {faults.data(), static_cast<std::size_t>(faultCount)}; }
-  void addFault(const Fault& fault) {
+  std::span<const diagnostics::Diagnostic> faultList() const {
+    return {faults.data(), static_cast<std::size_t>(faultCount)};
+  }
+  void addFault(const diagnostics::Diagnostic& fault) {
     if (faultCount < static_cast<std::int32_t>(faults.size())) faults[static_cast<std::size_t>(faultCount++)] = fault;
   }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "checker/json_text.h"
+#include "diagnostics/diagnostic_message.h"
 #include "lsp/outgoing_message.h"
 #include "lsp/range_text.h"
 
@@ -43,6 +44,7 @@ void makePublishDiagnostics(std::string& out, std::string_view uri, std::optiona
     out += std::to_string(*version);
   }
   out += ",\"diagnostics\":[";
+  std::string message;
   bool first = true;
   for (const Diagnostic& diagnostic : diagnostics) {
     if (!first) out += ',';
@@ -50,13 +52,17 @@ void makePublishDiagnostics(std::string& out, std::string_view uri, std::optiona
     out += "{\"range\":";
     appendDiagnosticRange(out, diagnostic, lines, encoding);
     out += ",\"severity\":";
-    out += std::to_string(severityNumber(diagnostic.severity));
+    out += std::to_string(severityNumber(diagnostic.severity()));
     out += ",\"code\":";
-    checker::appendJsonText(out, diagnostic.code);
+    checker::appendJsonText(out, diagnostic.name());
     out += ",\"source\":";
     checker::appendJsonText(out, sourceName);
     out += ",\"message\":";
-    checker::appendJsonText(out, diagnostic.message);
+    message.clear();
+    diagnostics::appendMarkedMessage(message, diagnostic);
+    // Only the refused record has errors before the stop.
+    if (!diagnostic.afterStop && diagnostic.severity() == Severity::error) message += "; the loader stops at this line";
+    checker::appendJsonText(out, message);
     out += '}';
   }
   out += "]}";

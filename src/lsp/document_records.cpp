@@ -10,9 +10,9 @@ namespace {
 
 using checker::RecordExplanation;
 
-const checker::Fault* checksumMismatch(const RecordExplanation& record) {
-  for (const checker::Fault& fault : record.faultList()) {
-    if (fault.kind == checker::FaultKind::checksumMismatch && fault.column > 0) return &fault;
+const checker::Diagnostic* checksumMismatch(const RecordExplanation& record) {
+  for (const checker::Diagnostic& fault : record.faultList()) {
+    if (fault.code == DiagnosticCode::checksumMismatch && fault.column > 0) return &fault;
   }
   return nullptr;
 }
@@ -46,7 +46,7 @@ void DocumentRecords::record(const RecordExplanation& record, bool afterStop) {
     packed.byteCount = static_cast<std::uint8_t>(record.byteCount);
     pool_.append(reinterpret_cast<const char*>(record.bytes.data()), static_cast<std::size_t>(record.byteCount));
   }
-  if (const checker::Fault* fault = checksumMismatch(record)) {
+  if (const checker::Diagnostic* fault = checksumMismatch(record)) {
     packed.mismatchColumn = static_cast<std::uint8_t>(fault->column);
     packed.mismatchEndColumn = static_cast<std::uint8_t>(fault->endColumn);
     ++mismatches_;
@@ -85,8 +85,10 @@ RecordExplanation DocumentRecords::facts(const PackedRecord& packed) const {
     std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes), packed.byteCount, record.bytes.begin());
   }
   if (packed.mismatchColumn > 0) {
-    record.addFault({checker::FaultKind::checksumMismatch, checker::Field::checksum, 0, packed.mismatchColumn,
-                     packed.mismatchEndColumn, packed.checksumFound, packed.checksumExpected});
+    using diagnostics::arg;
+    record.addFault(diagnostics::makeDiagnostic<DiagnosticCode::checksumMismatch>(
+        {packed.line, packed.mismatchColumn, packed.mismatchEndColumn}, arg<"found">(packed.checksumFound),
+        arg<"expected">(packed.checksumExpected)));
   }
   return record;
 }

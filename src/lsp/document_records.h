@@ -50,7 +50,7 @@ class DocumentRecords final : public checker::Report {
 
   void begin(std::string_view, std::int32_t) override;
   void record(const checker::RecordExplanation& record, bool afterStop) override;
-  void warning(const checker::Warning&) override {}
+  void warning(const checker::Diagnostic&) override {}
   void end(const checker::FileVerdict&) override {}
 
  private:

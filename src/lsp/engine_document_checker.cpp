@@ -13,15 +13,6 @@ namespace halvorn::lsp {
 
 namespace {
 
-Severity severityOf(checker::Severity severity) {
-  switch (severity) {
-    case checker::Severity::error: return Severity::error;
-    case checker::Severity::warning: return Severity::warning;
-    case checker::Severity::note: return Severity::note;
-  }
-  return Severity::note;
-}
-
 // Feeds the checker's list, and the server's report beside it.
 class ListingReport final : public checker::Report {
  public:
@@ -34,7 +25,7 @@ class ListingReport final : public checker::Report {
     list_.add(record, afterStop);
     beside_.record(record, afterStop);
   }
-  void warning(const checker::Warning& warning) override {
+  void warning(const checker::Diagnostic& warning) override {
     list_.add(warning);
     beside_.warning(warning);
   }
@@ -55,25 +46,9 @@ class EngineDocumentChecker final : public DocumentChecker {
     // The document stands where the loader would read standard input.
     MemorySource source(document);
     (void)checker_.check(source, checker::standardInputName, checker::standardInputName, loadAddress, report);
-    // The elements and their messages' capacity are kept from change to change.
-    std::size_t used = 0;
-    list_.forEach([&diagnostics, &used](const checker::Diagnostic& found) {
-      if (used == diagnostics.size()) diagnostics.emplace_back();
-      Diagnostic& diagnostic = diagnostics[used++];
-      diagnostic.line = found.line;
-      diagnostic.column = found.column;
-      diagnostic.endColumn = found.endColumn;
-      diagnostic.severity = severityOf(found.severity());
-      diagnostic.code = found.name();
-      diagnostic.message.assign(found.message);
-      // Only the refused record has errors before the stop.
-      if (found.afterStop) {
-        diagnostic.message += " (after the loader stops)";
-      } else if (found.severity() == checker::Severity::error) {
-        diagnostic.message += "; the loader stops at this line";
-      }
-    });
-    diagnostics.resize(used);
+    // The capacity is kept from change to change.
+    diagnostics.clear();
+    list_.forEach([&diagnostics](const checker::Diagnostic& found) { diagnostics.push_back(found); });
   }
 
  private:

@@ -12,6 +12,7 @@
 #include "checker/json_text.h"
 #include "checker/list_cap.h"
 #include "checker/message_text.h"
+#include "diagnostics/diagnostic_message.h"
 #include "format/record_layout.h"
 #include "lsp/json_members.h"
 #include "lsp/language_server.h"
@@ -29,7 +30,6 @@ constexpr std::string_view fixAll = "source.fixAll";
 constexpr int functionSymbol = 12;  // SymbolKind.Function: a procedure entry
 constexpr int eventSymbol = 24;     // SymbolKind.Event: the end of the object
 constexpr int nullSymbol = 21;      // SymbolKind.Null: no symbol, the count of those left out
-constexpr std::string_view afterStopNote = " (after the loader stops)";
 
 void appendHexByte(std::string& out, std::int64_t value) {
   constexpr char hexDigits[] = "0123456789ABCDEF";
@@ -233,7 +233,7 @@ void LanguageServer::appendSymbol(std::string& out, const Document& document, co
     out += "{\"name\":\"end record\"";
     text_ = "P9";
   }
-  if (record.afterStop) text_ += afterStopNote;
+  if (record.afterStop) text_ += diagnostics::afterStopMark;
   out += ",\"detail\":";
   checker::appendJsonText(out, text_);
   appendSymbolPlace(out, kind, document.lines, record.line, encoding_);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "checker/checker_options.h"
-#include "checker/diagnostic_names.h"
+#include "checker/silenced.h"
 #include "format/loader_limits.h"
 #include "platform/platform.h"
 

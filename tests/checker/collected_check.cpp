@@ -24,10 +24,10 @@ const checker::RecordExplanation* CollectedCheck::recordOn(std::int32_t line) co
   return nullptr;
 }
 
-std::vector<checker::Warning> CollectedCheck::warningsOf(checker::WarningKind kind) const {
-  std::vector<checker::Warning> found;
-  for (const checker::Warning& warning : report.warnings) {
-    if (warning.kind == kind) found.push_back(warning);
+std::vector<checker::Diagnostic> CollectedCheck::warningsOf(DiagnosticCode code) const {
+  std::vector<checker::Diagnostic> found;
+  for (const checker::Diagnostic& warning : report.warnings) {
+    if (warning.code == code) found.push_back(warning);
   }
   return found;
 }

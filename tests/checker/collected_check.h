@@ -22,14 +22,14 @@ class CollectingReport final : public checker::Report {
     records.push_back(record);
     recordsAfterStop.push_back(afterStop);
   }
-  void warning(const checker::Warning& warning) override { warnings.push_back(warning); }
+  void warning(const checker::Diagnostic& warning) override { warnings.push_back(warning); }
   void end(const checker::FileVerdict& verdict) override;
 
   std::string file;
   std::int32_t loadAddress = -1;
   std::vector<checker::RecordExplanation> records;
   std::vector<bool> recordsAfterStop;  // one for each of `records`
-  std::vector<checker::Warning> warnings;
+  std::vector<checker::Diagnostic> warnings;
   bool ended = false;
   checker::Verdict verdict = checker::Verdict::refused;
   std::int32_t failedLine = 0;
@@ -45,8 +45,8 @@ struct CollectedCheck {
 
   // The record explained for `line`, if that line is one.
   const checker::RecordExplanation* recordOn(std::int32_t line) const;
-  // The warnings of one kind.
-  std::vector<checker::Warning> warningsOf(checker::WarningKind kind) const;
+  // The warnings and notes of one code.
+  std::vector<checker::Diagnostic> warningsOf(DiagnosticCode code) const;
 };
 
 // Checks `object`, held by the fake as "prog.obj", loaded at `loadAddress`.

@@ -19,7 +19,9 @@ CountThatChecks countNamed(const std::string& text, std::int32_t address) {
   const CollectedCheck check = checkObject(text + "\r\nP9\r\n", address);
   const checker::RecordExplanation* record = check.recordOn(1);
   if (record == nullptr || record->faultCount == 0) return {};
-  return record->faults[0].otherCount;
+  const checker::Diagnostic& fault = record->faults[0];
+  return {static_cast<std::int32_t>(fault.argument<"otherCount">()),
+          static_cast<std::int32_t>(fault.argument<"otherSum">())};
 }
 
 // True when the loader itself loads `text`, the only line before the end record.

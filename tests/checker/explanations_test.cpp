@@ -16,7 +16,6 @@
 namespace halvorn::testing {
 namespace {
 
-using checker::FaultKind;
 using Json = nlohmann::json;
 
 // The text report of `object` as "prog.obj", loaded at `address`.
@@ -112,7 +111,7 @@ struct FaultCase {
   std::string object;  // one record, refused
   std::string address = "$2FA3";
   std::string lines;   // what the text report says of the record
-  FaultKind kind = FaultKind::checksumMismatch;
+  DiagnosticCode code = DiagnosticCode::checksumMismatch;
   std::int32_t checksumFound = -1;
   std::int32_t checksumExpected = -1;
 
@@ -134,7 +133,7 @@ TEST_P(Faults, AreExplainedWhereTheyLie) {
   ASSERT_EQ(check.report.records.size(), 2u);  // the end record after the stop
   const checker::RecordExplanation& record = check.report.records[0];
   ASSERT_GE(record.faultCount, 1);
-  EXPECT_EQ(record.faults[0].kind, c.kind);
+  EXPECT_EQ(record.faults[0].code, c.code);
   EXPECT_EQ(record.checksumFound, c.checksumFound);
   EXPECT_EQ(record.checksumExpected, c.checksumExpected);
   EXPECT_EQ(disagreement(c.object + "\r\nP9\r\n", *parseLoadAddress(c.address), 1 << 16), "");
@@ -163,7 +162,7 @@ TEST(Explanations, TheHighestPcACodeRecordMayLeave) {
   const CollectedCheck refused = checkObject("P104A9008DC5\r\nP9\r\n", 0xFFD5);
   ASSERT_FALSE(refused.report.records.empty());
   ASSERT_EQ(refused.report.records[0].faultCount, 1);
-  EXPECT_EQ(refused.report.records[0].faults[0].kind, FaultKind::storeExhausted);
+  EXPECT_EQ(refused.report.records[0].faults[0].code, DiagnosticCode::storeExhausted);
   EXPECT_EQ(refused.report.records[0].pcAfter, 0xFFD8);
 }
 
@@ -174,113 +173,113 @@ INSTANTIATE_TEST_SUITE_P(
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                   "prog.obj:1:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n" +
                       NOTES + "1 record \" [loader-prints]\n",
-                  FaultKind::checksumMismatch, 0xC6, 0xC5},
+                  DiagnosticCode::checksumMismatch, 0xC6, 0xC5},
         FaultCase{"FixupChecksum", "P200011234B9", "$2FA3",
                   "prog.obj:1: P2 value $1234 at $2FA4..$2FA5\n"
                   "prog.obj:1:11: error: checksum $B9, but the fields give $B8 [checksum-mismatch]\n",
-                  FaultKind::checksumMismatch, 0xB9, 0xB8},
+                  DiagnosticCode::checksumMismatch, 0xB9, 0xB8},
         FaultCase{"EntryChecksum", "P400MAINPROGA3", "$2FA3",
                   "prog.obj:1: P4 entry 0 \"MAINPROG\" at $2FA3\n"
                   "prog.obj:1:13: error: checksum $A3, but the fields give $A2 [checksum-mismatch]\n" +
                       NOTES + "4 record \" [loader-prints]\n",
-                  FaultKind::checksumMismatch, 0xA3, 0xA2},
+                  DiagnosticCode::checksumMismatch, 0xA3, 0xA2},
         FaultCase{"LetterOForZero", "P104A9OO8DC5", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:7: error: 'O' in data byte 2 is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::notHex},
+                  DiagnosticCode::notHex},
         FaultCase{"SecondDigit", "P104A90O8DC5", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:8: error: 'O' in data byte 2 is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::notHex},
+                  DiagnosticCode::notHex},
         FaultCase{"BlankInCount", "P1 4A9008DC5", "$2FA3",
                   "prog.obj:1: P1 code record\n"
                   "prog.obj:1:3: error: a blank in the count is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::notHex},
+                  DiagnosticCode::notHex},
         FaultCase{"ByteAbove127", withByte("P104A9008DC5", 4, '\xE9'), "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:5: error: character code 233 in data byte 1 is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::notHex},
+                  DiagnosticCode::notHex},
         FaultCase{"NulInOffset", withByte("P200011234B8", 5, '\0'), "$2FA3",
                   "prog.obj:1: P2 fix-up record\n"
                   "prog.obj:1:6: error: character code 0 in the offset is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::notHex},
+                  DiagnosticCode::notHex},
         FaultCase{"ProcedureNumber", "P4G0MAINPROGA2", "$2FA3",
                   "prog.obj:1: P4 procedure entry record\n"
                   "prog.obj:1:3: error: 'G' in the procedure number is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::notHex},
+                  DiagnosticCode::notHex},
         FaultCase{"ChecksumFieldNotHex", "P104A9008DZ5", "$2FA3",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                   "prog.obj:1:11: error: 'Z' in the checksum is not a hexadecimal digit; the fields give $C5 [not-hex]\n",
-                  FaultKind::notHex, -1, 0xC5},
+                  DiagnosticCode::notHex, -1, 0xC5},
         FaultCase{"FixupChecksumFieldNotHex", "P200011234Z8", "$2FA3",
                   "prog.obj:1: P2 value $1234 at $2FA4..$2FA5\n"
                   "prog.obj:1:11: error: 'Z' in the checksum is not a hexadecimal digit; the fields give $B8 [not-hex]\n",
-                  FaultKind::notHex, -1, 0xB8},
+                  DiagnosticCode::notHex, -1, 0xB8},
         // A record of the most data bytes there are, one of them bad.
         FaultCase{"BadDigitAmongTheMostDataBytes", withByte(codeRecord(std::vector<int>(63, 0x5A)), 82, 'G'), "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:83: error: 'G' in data byte 40 is not a hexadecimal digit [not-hex]\n",
-                  FaultKind::notHex},
+                  DiagnosticCode::notHex},
         FaultCase{"CodeCutShort", "P104A9008D", "$2FA3",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                   "prog.obj:1:11: error: record cut short: it needs 12 columns, the line holds 10 [cut-short]\n",
-                  FaultKind::cutShort, -1, 0xC5},
+                  DiagnosticCode::cutShort, -1, 0xC5},
         FaultCase{"CountCutShort", "P1", "$2FA3",
                   "prog.obj:1: P1 code record\n"
                   "prog.obj:1:3: error: record cut short: it needs 4 columns, the line holds 2 [cut-short]\n",
-                  FaultKind::cutShort},
+                  DiagnosticCode::cutShort},
         FaultCase{"EntryCutShort", "P400MAIN", "$2FA3",
                   "prog.obj:1: P4 procedure entry record\n"
                   "prog.obj:1:9: error: record cut short: it needs 14 columns, the line holds 8 [cut-short]\n",
-                  FaultKind::cutShort},
+                  DiagnosticCode::cutShort},
         // A mistyped count: the count that the line's digits fit is named
         // where the record would then load.
         FaultCase{"CountOneTooSmall", "P103A9008DC5", "$2FA3",
                   "prog.obj:1: P1 2 bytes A9 00 at $2FA3..$2FA4\n"
                   "prog.obj:1:9: error: checksum $8D, but the fields give $53 (with count $04 the fields would give "
                   "$C5, the checksum in columns 11-12) [checksum-mismatch]\n",
-                  FaultKind::checksumMismatch, 0x8D, 0x53},
+                  DiagnosticCode::checksumMismatch, 0x8D, 0x53},
         FaultCase{"CountTwoTooSmall", "P102A9008DC5", "$2FA3",
                   "prog.obj:1: P1 1 byte A9 at $2FA3\n"
                   "prog.obj:1:7: error: checksum $00, but the fields give $54 (with count $04 the fields would give "
                   "$C5, the checksum in columns 11-12) [checksum-mismatch]\n",
-                  FaultKind::checksumMismatch, 0x00, 0x54},
+                  DiagnosticCode::checksumMismatch, 0x00, 0x54},
         FaultCase{"CountOneTooLarge", "P105A9008DC5", "$2FA3",
                   "prog.obj:1: P1 4 bytes A9 00 8D C5 at $2FA3..$2FA6\n"
                   "prog.obj:1:13: error: record cut short: it needs 14 columns, the line holds 12 (with count $04 the "
                   "fields would give $C5, the checksum in columns 11-12) [cut-short]\n",
-                  FaultKind::cutShort, -1, 0xFF},
+                  DiagnosticCode::cutShort, -1, 0xFF},
         FaultCase{"CountTooLargeBeforeAComment", "P106A9008DC5 ; three bytes", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:13: error: a blank in data byte 5 is not a hexadecimal digit (with count $04 the fields "
                   "would give $C5, the checksum in columns 11-12) [not-hex]\n",
-                  FaultKind::notHex},
+                  DiagnosticCode::notHex},
         FaultCase{"CountZero", "P100", "$2FA3",
                   "prog.obj:1: P1 code record at $2FA3\n"
                   "prog.obj:1:3: error: count $00 makes the count its own checksum, which never matches; a record "
                   "without data bytes has count $01 [count-zero]\n",
-                  FaultKind::countZero, 0, 0xFF},
+                  DiagnosticCode::countZero, 0, 0xFF},
         FaultCase{"CountTooLarge", "P141" + std::string(130, '0'), "$2FA3",
                   "prog.obj:1: P1 code record\n"
                   "prog.obj:1:3: error: count $41 puts the checksum in columns 133-134, past column 132; the largest "
                   "count is $40 [count-too-large]\n",
-                  FaultKind::countTooLarge},
+                  DiagnosticCode::countTooLarge},
         FaultCase{"FixupOutsideStore", "P2D05C12348D", "$2FA3",
                   "prog.obj:1: P2 value $1234 at $FFFF..$10000\n"
                   "prog.obj:1:3: error: fix-up at $FFFF..$10000 reaches outside the store: $10000 is past its last "
                   "position $FFFF [fixup-outside-store]\n" +
                       NOTES + "2 record \" [loader-prints]\n",
-                  FaultKind::outsideStore, 0x8D, 0x8D},
+                  DiagnosticCode::fixupOutsideStore, 0x8D, 0x8D},
         FaultCase{"ProcedureAbove99", "P464TOOHIGH 69", "$2FA3",
                   "prog.obj:1: P4 entry 100 \"TOOHIGH \" at $2FA3\n"
                   "prog.obj:1:3: error: procedure number $64 (100) is above 99 [procedure-number]\n",
-                  FaultKind::procedureTooHigh, 0x69, 0x69},
+                  DiagnosticCode::procedureNumber, 0x69, 0x69},
         FaultCase{"StoreExhausted", "P104A9008DC5", "$FFD5",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $FFD5..$FFD7\n"
                   "prog.obj:1: error: store exhausted: the record's bytes end at $FFD7 and leave PC at $FFD8; the loader "
                   "keeps the top 40 store positions, $FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n"
                   "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \" [loader-prints]\n",
-                  FaultKind::storeExhausted, 0xC5, 0xC5},
+                  DiagnosticCode::storeExhausted, 0xC5, 0xC5},
         FaultCase{"StoreAndChecksum", "P104A9008DC6", "$FFD5",
                   "prog.obj:1: P1 3 bytes A9 00 8D at $FFD5..$FFD7\n"
                   "prog.obj:1:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"
@@ -288,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "keeps the top 40 store positions, $FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n" +
                       NOTES + "1 record \" [loader-prints]\n"
                               "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \" [loader-prints]\n",
-                  FaultKind::checksumMismatch, 0xC6, 0xC5},
+                  DiagnosticCode::checksumMismatch, 0xC6, 0xC5},
         // The store check applies whatever the count says, even to a count
         // it cannot read, when the load address itself lies too high.
         FaultCase{"StoreFullBeforeAnyCode", "P1ZZ", "$FFD8",
@@ -296,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "prog.obj:1:3: error: 'Z' in the count is not a hexadecimal digit [not-hex]\n"
                   "prog.obj:1: error: store exhausted: PC is at $FFD8; the loader keeps the top 40 store positions, "
                   "$FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n",
-                  FaultKind::notHex}),
+                  DiagnosticCode::notHex}),
     [](const ::testing::TestParamInfo<FaultCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

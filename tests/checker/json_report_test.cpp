@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "checker/checker_run.h"
+#include "checker/diagnostic_list.h"
 #include "checker/json_report.h"
 #include "checker/json_text.h"
 #include "record_builders.h"
@@ -17,36 +18,41 @@
 namespace halvorn::testing {
 namespace {
 
-std::string jsonBytes(const std::string& bytes) {
-  std::string out;
-  checker::appendJsonBytes(out, bytes);
-  return out;
-}
-
 std::string jsonText(const std::string& text) {
   std::string out;
   checker::appendJsonText(out, text);
   return out;
 }
 
-TEST(JsonStrings, EveryByteIsTheCharacterOfItsCode) {
-  EXPECT_EQ(jsonBytes(std::string("\0", 1)), "\"\\u0000\"");
-  EXPECT_EQ(jsonBytes("\xE9"), "\"\xC3\xA9\"");  // U+00E9 in UTF-8
-  EXPECT_EQ(jsonBytes("\x80\xFF"), "\"\xC2\x80\xC3\xBF\"");
-  EXPECT_EQ(jsonBytes("a\"b\\c/"), "\"a\\\"b\\\\c/\"");
-  EXPECT_EQ(jsonBytes("\t\r\n\b\f"), "\"\\t\\r\\n\\b\\f\"");
-  EXPECT_EQ(jsonBytes("\x01\x1f\x7f"), "\"\\u0001\\u001f\\u007f\"");
-}
-
-TEST(JsonStrings, TextStaysAsItIsWhenItIsUtf8) {
-  EXPECT_EQ(jsonText("d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.obj"), "\"d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.obj\"");
-  EXPECT_EQ(jsonText("tab\there"), "\"tab\\there\"");
-  // Not UTF-8 (a lone Latin-1 byte, an overlong NUL, a surrogate, a cut
-  // sequence): every byte as the character of its code.
-  EXPECT_EQ(jsonText("caf\xE9"), "\"caf\xC3\xA9\"");
-  EXPECT_EQ(jsonText("\xC0\x80"), "\"\xC3\x80\xC2\x80\"");
-  EXPECT_EQ(jsonText("\xED\xA0\x80"), "\"\xC3\xAD\xC2\xA0\xC2\x80\"");
-  EXPECT_EQ(jsonText("\xE2\x82"), "\"\xC3\xA2\xC2\x82\"");
+// The one rule for bytes that are not UTF-8: valid UTF-8 as it stands,
+// U+FFFD for each byte that is no part of it; JSON's own escapes.
+TEST(JsonStrings, Utf8AsItStandsAndEveryOtherByteReplaced) {
+  const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+  const struct {
+    const char* why;
+    std::string bytes;
+    std::string json;
+  } rows[] = {
+      {"UTF-8", "d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.obj", "\"d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.obj\""},
+      {"four bytes", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+      {"a Latin-1 byte", "caf\xE9", "\"caf" + R + "\""},
+      {"a name cut inside a character", "ABCDEFG\xC3", "\"ABCDEFG" + R + "\""},
+      {"UTF-8 beside a byte that is not", "\xC3\xA9\xE9x", "\"\xC3\xA9" + R + "x\""},
+      {"bytes that begin nothing", "\x80\xFF", "\"" + R + R + "\""},
+      {"an overlong NUL", "\xC0\x80", "\"" + R + R + "\""},
+      {"a surrogate", "\xED\xA0\x80", "\"" + R + R + R + "\""},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\"" + R + R + R + R + "\""},
+      {"a sequence cut short", "\xE2\x82", "\"" + R + R + "\""},
+      {"a NUL", std::string("\0", 1), "\"\\u0000\""},
+      {"quotes and backslashes", "a\"b\\c/", "\"a\\\"b\\\\c/\""},
+      {"escapes of their own", "\t\r\n\b\f", "\"\\t\\r\\n\\b\\f\""},
+      {"other control characters", "\x01\x1f\x7f", "\"\\u0001\\u001f\\u007f\""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    EXPECT_EQ(jsonText(row.bytes), row.json);
+    EXPECT_TRUE(nlohmann::json::accept(row.json));
+  }
 }
 
 struct CheckerRun {
@@ -104,15 +110,29 @@ TEST(JsonReport, OneObjectPerFileOnOneLine) {
             "\"image\":null,\"entries\":[]}\n");
 }
 
-TEST(JsonReport, BytesOfNamesAndOutputAsCharacters) {
-  // Entry 0 named with a NUL, a quote and byte 233; the same bytes reach
-  // the loader's load report.
-  const std::string name("A\0\"\xE9    ", 8);
-  const CheckerRun run = runJson({{"prog.obj", procedureRecord(0, name) + "\r\nP9\r\n"}});
-  EXPECT_EQ(run.status, 0);
-  const std::string json = "\"A\\u0000\\\"\xC3\xA9    \"";
-  EXPECT_NE(run.output.find("\"entry\":{\"number\":0,\"name\":" + json), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("\"Program A\\u0000\\\"\xC3\xA9     Loaded \""), std::string::npos) << run.output;
+TEST(JsonReport, BytesOfNamesAndOutputAsUtf8OrReplaced) {
+  // Entry 0's name as its record holds it; the same bytes reach the
+  // loader's load report. Valid UTF-8 stands, every other byte is U+FFFD.
+  const std::string R = "\xEF\xBF\xBD";
+  const struct {
+    const char* why;
+    std::string name;
+    std::string json;  // of the name, unquoted
+  } rows[] = {
+      {"a NUL, a quote and byte 233", std::string("A\0\"\xE9    ", 8), "A\\u0000\\\"" + R + "    "},
+      {"a character of UTF-8", "CAF\xC3\x89   ", "CAF\xC3\x89   "},
+      // P400ABCDEFGéA2 saved as UTF-8: the name field ends inside the é.
+      {"a character cut by the field", "ABCDEFG\xC3", "ABCDEFG" + R},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const CheckerRun run = runJson({{"prog.obj", procedureRecord(0, row.name) + "\r\nP9\r\n"}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("\"entry\":{\"number\":0,\"name\":\"" + row.json + "\""), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\"entries\":[{\"number\":0,\"name\":\"" + row.json + "\""), std::string::npos);
+    EXPECT_NE(run.output.find("\"Program " + row.json + " Loaded \""), std::string::npos) << run.output;
+  }
 }
 
 TEST(JsonReport, FaultsAndWarningsInOneRecordEach) {
@@ -170,41 +190,58 @@ TEST(JsonReport, NumbersOfEveryLength) {
 }
 
 TEST(JsonReport, WarningsBeyondTheLimitAreCounted) {
-  // Warnings wait for the end of the file: past the limit only their number
-  // is kept, so that a file of any length is checked in bounded memory.
+  // The diagnostics wait for the end of the file: past the limit only their
+  // number is kept, so that a file of any length is checked in bounded
+  // memory; "warnings" lists the same warnings and the same note.
   std::string object;
   const std::size_t extra = 5;
-  for (std::size_t i = 0; i < checker::JsonReport::warningLimit + extra; ++i) object += "p9\n";
+  for (std::size_t i = 0; i < checker::DiagnosticList::limit + extra; ++i) object += "p9\n";
   object += "P9\n";
   const CheckerRun run = runJson({{"prog.obj", object}});
   EXPECT_EQ(run.status, 0);
   std::size_t listed = 0;
   for (std::size_t at = 0; (at = run.output.find("\"text\":", at)) != std::string::npos; ++at) ++listed;
-  EXPECT_EQ(listed, checker::JsonReport::warningLimit + 1);
-  const std::string first = std::to_string(checker::JsonReport::warningLimit + 1);
-  EXPECT_NE(run.output.find("{\"line\":" + first + ",\"column\":null,\"text\":\"5 more warnings not listed\"}]"),
+  EXPECT_EQ(listed, checker::DiagnosticList::limit + 1);
+  const std::string first = std::to_string(checker::DiagnosticList::limit + 1);
+  EXPECT_NE(run.output.find("{\"line\":" + first +
+                            ",\"column\":null,\"text\":\"5 more diagnostics not listed: 0 errors, 5 warnings\"}]"),
             std::string::npos);
 }
 
-TEST(JsonReport, DiagnosticsBeyondTheFirst10000AreCounted) {
-  // The number that the manual page promises, in both lists of the report.
-  constexpr int PROMISED = 10000;
-  std::string object;
-  for (int i = 0; i < PROMISED + 3; ++i) object += "p9\n";
-  object += "P9\n";
-  const CheckerRun run = runJson({{"prog.obj", object}});
-  EXPECT_EQ(run.status, 0);
-  const nlohmann::json report = nlohmann::json::parse(run.output);
-  const nlohmann::json& diagnostics = report["diagnostics"];
-  ASSERT_EQ(diagnostics.size(), static_cast<std::size_t>(PROMISED + 1));
-  EXPECT_EQ(diagnostics[PROMISED - 1]["line"], PROMISED);
-  EXPECT_EQ(diagnostics[PROMISED - 1]["code"], "lower-case-p");
-  EXPECT_EQ(diagnostics[PROMISED], nlohmann::json({{"line", PROMISED + 1}, {"column", nullptr},
-                                                    {"end_column", nullptr}, {"severity", "note"},
-                                                    {"code", "more-diagnostics"},
-                                                    {"message", "3 more warnings not listed"}, {"after_stop", false}}));
-  ASSERT_EQ(report["warnings"].size(), static_cast<std::size_t>(PROMISED + 1));
-  EXPECT_EQ(report["warnings"][PROMISED]["text"], "3 more warnings not listed");
+TEST(JsonReport, TheNoteOnThoseLeftOutCountsThemBySeverity) {
+  const std::string refused = "P104A9008DC6\n";  // refused, and each time again after the stop
+  const auto times = [](int count, const std::string& line) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += line;
+    return lines;
+  };
+  const struct {
+    std::string object;
+    std::string address;
+    const char* note;
+  } rows[] = {
+      {times(20001, refused) + times(3, "p9\n") + "P9\n", "0",
+       "10004 more diagnostics not listed: 10001 errors, 3 warnings"},
+      {times(10001, refused) + "P9\n", "$2FA3", "1 more diagnostic not listed: 1 error, 0 warnings"},
+      // Refused for its checksum and the store, then warnings up to the
+      // limit; after them a store exhausted again (for the note, found at
+      // the end), a checksum error, a warning, and no end record.
+      {refused + times(9998, "p9\n") + codeRecord({1}) + "\n" + refused + "p9\n", "$FFD5",
+       "4 more diagnostics not listed: 1 error, 2 warnings, 1 note"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.note);
+    FakePlatform platform;
+    platform.arguments = {"halvornobjcheck", "--json", "--load-address", row.address, "prog.obj"};
+    platform.files["prog.obj"] = row.object;
+    EXPECT_EQ(checker::runChecker(platform), 1);
+    const nlohmann::json report = nlohmann::json::parse(platform.standardOutput);
+    const nlohmann::json& diagnostics = report["diagnostics"];
+    ASSERT_EQ(diagnostics.size(), checker::DiagnosticList::limit + 1);
+    EXPECT_EQ(diagnostics.back()["code"], "more-diagnostics");
+    EXPECT_EQ(diagnostics.back()["message"], row.note);
+    EXPECT_EQ(report["warnings"].back()["text"], row.note);
+  }
 }
 
 TEST(JsonReport, AFileThatFailsToReadStillEndsItsObject) {

@@ -14,7 +14,6 @@ namespace halvorn::testing {
 
 namespace {
 
-using checker::FaultKind;
 using checker::Verdict;
 
 // What the loader's own handlers refused on one line.
@@ -104,7 +103,7 @@ std::string explanationDisagreement(const CollectedCheck& check, const LoaderRun
     const checker::RecordExplanation& record = check.report.records[i];
     if (record.faultCount == 0) continue;
     Refusal refusal{record.line};
-    for (const checker::Fault& fault : record.faultList()) {
+    for (const checker::Diagnostic& fault : record.faultList()) {
       (checker::exhaustsStore(fault) ? refusal.store : refusal.checksum) = true;
     }
     explained.push_back(refusal);
@@ -139,7 +138,9 @@ std::string explanationDisagreement(const CollectedCheck& check, const LoaderRun
   }
   if (next != explained.size()) return "a fault explained that the loader going on does not find";
   std::int64_t noted = 0;
-  for (const checker::Warning& note : check.warningsOf(checker::WarningKind::storeExhaustedLater)) noted += note.value;
+  for (const checker::Diagnostic& note : check.warningsOf(DiagnosticCode::storeExhaustedLater)) {
+    noted += note.argument<"records">();
+  }
   if (noted != storeAgain) return "the store note counts another number of records";
   return "";
 }

@@ -83,12 +83,21 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// In line order, those of one line in the order found: the store note,
+// found when the file ends, stands on its line.
+std::vector<Expected> inLineOrder() {
+  std::vector<Expected> sorted = EVERY_FAULT_DIAGNOSTICS;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Expected& a, const Expected& b) { return std::stoi(a.place) < std::stoi(b.place); });
+  return sorted;
+}
+
 TEST(OnePass, EveryFaultOfARefusedFileInTheTextReport) {
   const CheckerOutcome run = runChecker({"--load-address", FAULTS_ADDRESS}, EVERY_FAULT);
   EXPECT_EQ(run.status, 1);
   const std::vector<std::string> lines = linesOf(run.output);
   std::size_t at = 0;
-  for (const Expected& diagnostic : EVERY_FAULT_DIAGNOSTICS) {
+  for (const Expected& diagnostic : inLineOrder()) {
     SCOPED_TRACE(diagnostic.name);
     ASSERT_LT(at, lines.size()) << run.output;
     const std::string& line = lines[at++];
@@ -97,11 +106,17 @@ TEST(OnePass, EveryFaultOfARefusedFileInTheTextReport) {
     const std::string end = std::string(diagnostic.afterStop ? " (after the loader stops)" : "") + " [" +
                             diagnostic.name + "]";
     EXPECT_TRUE(line.ends_with(end)) << line;
+    // The loader's own lines beside the line it refused, before any later one.
+    if (std::string(diagnostic.place) == "3:11") {
+      ASSERT_LT(at + 3, lines.size()) << run.output;
+      EXPECT_EQ(lines[at], "prog.obj:3: note: the loader prints \"Checksum error in P1 record \" [loader-prints]");
+      EXPECT_EQ(lines[at + 2], "prog.obj:3: note: the loader prints \"Loading error\" [loader-prints]");
+      at += 3;
+    }
   }
-  // Then the loader's own lines and the verdict, exactly the loader's.
-  ASSERT_EQ(lines.size(), at + 4) << run.output;
-  EXPECT_EQ(lines[at], "prog.obj:3: note: the loader prints \"Checksum error in P1 record \" [loader-prints]");
-  EXPECT_EQ(lines[at + 3], "prog.obj: refused: line 3 fails its check");
+  // Then the verdict.
+  ASSERT_EQ(lines.size(), at + 1) << run.output;
+  EXPECT_EQ(lines[at], "prog.obj: refused: line 3 fails its check");
   EXPECT_EQ(disagreement(EVERY_FAULT, 0xFF8B, 7), "");
 }
 
@@ -110,13 +125,8 @@ TEST(OnePass, EveryFaultOfARefusedFileInTheJsonList) {
   EXPECT_EQ(run.status, 1);
   const std::size_t list = run.output.find("\"diagnostics\":[");
   ASSERT_NE(list, std::string::npos);
-  // In line order: the text report gives the store note when the file
-  // ends, the JSON list where its line stands.
-  std::vector<Expected> inLineOrder = EVERY_FAULT_DIAGNOSTICS;
-  std::stable_sort(inLineOrder.begin(), inLineOrder.end(),
-                   [](const Expected& a, const Expected& b) { return std::stoi(a.place) < std::stoi(b.place); });
   std::size_t at = list;
-  for (const Expected& diagnostic : inLineOrder) {
+  for (const Expected& diagnostic : inLineOrder()) {
     SCOPED_TRACE(diagnostic.name);
     const std::string place = diagnostic.place;
     const std::size_t colon = place.find(':');
@@ -183,14 +193,14 @@ TEST(OnePass, AStoreExhaustedOnceIsNotListedAgain) {
   EXPECT_EQ(run.output,
             "prog.obj:1: error: store exhausted: the record's bytes end at $FFD7 and leave PC at $FFD8; the loader "
             "keeps the top 40 store positions, $FFD8..$FFFF, free, so PC may be at most $FFD7 [store-exhausted]\n"
-            "prog.obj:4:11: error: checksum $C6, but the fields give $C5 (after the loader stops) [checksum-mismatch]\n"
             "prog.obj:1: note: 3 later code records (up to line 5) would not fit the store either (after the loader "
             "stops) [store-exhausted-later]\n"
-            "prog.obj:5: warning: no end record (P9): the end of the file ends the object (after the loader stops) "
-            "[no-end-record]\n"
             "prog.obj:1: note: the loader prints \"Store exhausted in P1 record \" [loader-prints]\n"
             "prog.obj:1: note: the loader prints \"Loading ended due to checkerror in record : 1\" [loader-prints]\n"
             "prog.obj:1: note: the loader prints \"Loading error\" [loader-prints]\n"
+            "prog.obj:4:11: error: checksum $C6, but the fields give $C5 (after the loader stops) [checksum-mismatch]\n"
+            "prog.obj:5: warning: no end record (P9): the end of the file ends the object (after the loader stops) "
+            "[no-end-record]\n"
             "prog.obj: refused: line 1 fails its check\n");
   EXPECT_EQ(disagreement(object, 0xFFD5, 4), "");
 }
@@ -201,6 +211,11 @@ TEST(OnePass, RecordsInTheTextReportOnlyWhenAskedFor) {
   const CheckerOutcome run = runChecker({"--records"}, object);
   EXPECT_TRUE(run.output.starts_with("prog.obj:1: P1 3 bytes A9 00 8D at $2FA3..$2FA5\n"
                                      "prog.obj:1:11: error: checksum $C6, but the fields give $C5 [checksum-mismatch]\n"
+                                     "prog.obj:1: note: the loader prints \"Checksum error in P1 record \" "
+                                     "[loader-prints]\n"
+                                     "prog.obj:1: note: the loader prints \"Loading ended due to checkerror in "
+                                     "record : 1\" [loader-prints]\n"
+                                     "prog.obj:1: note: the loader prints \"Loading error\" [loader-prints]\n"
                                      "prog.obj:2: P9 end record (after the loader stops)\n"))
       << run.output;
 }

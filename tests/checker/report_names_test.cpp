@@ -1,6 +1,6 @@
 // Names in the JSON and SARIF reports: UTF-8, as the platform makes it of
-// the code page that names are held in; bytes as they are where names are
-// bytes.
+// the code page that names are held in; where names are bytes, valid UTF-8
+// as it stands and U+FFFD for every other byte.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -58,9 +58,11 @@ TEST(ReportNames, Utf8OfTheCodePageOfNames) {
       {"a folder of two-byte characters", JAPANESE, std::string(TRAIL5C) + "\\bad.obj", "表\\bad.obj",
        "%E8%A1%A8/bad.obj"},
       // Names of bytes: a name that is UTF-8 as it stands, and one that is
-      // not, each byte of it then the character of its code in JSON.
+      // not, each byte of it that is no part of a UTF-8 character then U+FFFD
+      // in JSON (the URI keeps every byte).
       {"UTF-8 bytes", BYTES, "caf\xC3\xA9.obj", "café.obj", "caf%C3%A9.obj"},
-      {"bytes that are no UTF-8", BYTES, "caf\xE9.obj", "café.obj", "caf%E9.obj"},
+      {"bytes that are no UTF-8", BYTES, "caf\xE9.obj", "caf\uFFFD.obj", "caf%E9.obj"},
+      {"UTF-8 beside bytes that are not", BYTES, "\xC3\xA9\xE9\xC3.obj", "é\uFFFD\uFFFD.obj", "%C3%A9%E9%C3.obj"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);

@@ -14,7 +14,7 @@
 
 #include "checker/checker_outcome.h"
 #include "checker/checker_run.h"
-#include "checker/diagnostic_names.h"
+#include "diagnostics/diagnostic_table.h"
 #include "checker/sarif_report.h"
 #include "record_builders.h"
 
@@ -32,13 +32,13 @@ TEST(SarifReport, RulesAreTheTableOfNames) {
   const Json log = Json::parse(run.output);
   EXPECT_EQ(log["version"], "2.1.0");
   const Json& rules = log["runs"][0]["tool"]["driver"]["rules"];
-  ASSERT_EQ(rules.size(), checker::diagnosticNames.size());
+  ASSERT_EQ(rules.size(), diagnostics::diagnosticTable.size());
   for (std::size_t i = 0; i < rules.size(); ++i) {
-    const checker::DiagnosticName& entry = checker::diagnosticNames[i];
-    SCOPED_TRACE(std::string(entry.name));
-    EXPECT_EQ(rules[i]["id"], std::string(entry.name));
-    EXPECT_EQ(rules[i]["shortDescription"]["text"], std::string(entry.description));
-    EXPECT_EQ(rules[i]["defaultConfiguration"]["level"], std::string(checker::severityWord(entry.severity)));
+    const diagnostics::DiagnosticRow& row = diagnostics::diagnosticTable[i];
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_EQ(rules[i]["id"], std::string(row.name));
+    EXPECT_EQ(rules[i]["shortDescription"]["text"], std::string(row.description));
+    EXPECT_EQ(rules[i]["defaultConfiguration"]["level"], std::string(severityName(row.severity)));
   }
   EXPECT_EQ(log["runs"][0]["columnKind"], "unicodeCodePoints");
   EXPECT_EQ(log["runs"][0]["results"], Json::array());
@@ -68,7 +68,7 @@ TEST(SarifReport, AResultForEachDiagnosticOfEveryFile) {
     const Json& got = results[i];
     SCOPED_TRACE(want.dump());
     EXPECT_EQ(got["ruleId"], want["code"]);
-    EXPECT_EQ(checker::diagnosticNames[got["ruleIndex"].get<std::size_t>()].name, want["code"].get<std::string>());
+    EXPECT_EQ(diagnostics::diagnosticTable[got["ruleIndex"].get<std::size_t>()].name, want["code"].get<std::string>());
     EXPECT_EQ(got["level"], want["severity"]);
     const std::string mark = want["after_stop"] ? " (after the loader stops)" : "";
     EXPECT_EQ(got["message"]["text"], want["message"].get<std::string>() + mark);
@@ -216,9 +216,9 @@ std::vector<std::pair<std::string, std::string>> manualPageDiagnostics() {
 
 TEST(DiagnosticNames, TheManualPageListsTheTable) {
   const auto entries = manualPageDiagnostics();
-  ASSERT_EQ(entries.size(), checker::diagnosticNames.size());
+  ASSERT_EQ(entries.size(), diagnostics::diagnosticTable.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const checker::DiagnosticName& entry = checker::diagnosticNames[i];
+    const diagnostics::DiagnosticRow& entry = diagnostics::diagnosticTable[i];
     EXPECT_EQ(entries[i].first, entry.name);
     // The page's line goes on from the name, the table's is a sentence.
     std::string description(entry.description);

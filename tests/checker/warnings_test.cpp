@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "checker/checker_run.h"
 #include "collected_check.h"
 #include "loader_agreement.h"
@@ -13,6 +15,8 @@
 
 namespace halvorn::testing {
 namespace {
+
+using Json = nlohmann::json;
 
 const std::string CODE = codeRecord({0xA9, 0x00, 0x8D});  // P104A9008DC5
 
@@ -61,6 +65,40 @@ TEST_P(Warnings, AreGivenWhereTheyApply) {
   EXPECT_EQ(disagreement(c.object, 0x2FA3, 3), "");
 }
 
+// The JSON report's warnings and notes of `object`, each as its name, line,
+// column and after-stop mark.
+std::vector<std::string> warningPlaces(const std::string& object, int linesBefore) {
+  FakePlatform platform;
+  platform.arguments = {"halvornobjcheck", "--json", "prog.obj"};
+  platform.files["prog.obj"] = object;
+  (void)checker::runChecker(platform);
+  std::vector<std::string> places;
+  // Kept whole: a loop over a part of a temporary would outlive it.
+  const Json report = Json::parse(platform.standardOutput);
+  for (const Json& diagnostic : report["diagnostics"]) {
+    if (diagnostic["severity"] == "error") continue;
+    places.push_back(diagnostic["code"].get<std::string>() + " " +
+                     std::to_string(diagnostic["line"].get<int>() - linesBefore) + ":" + diagnostic["column"].dump() +
+                     (diagnostic["after_stop"].get<bool>() ? " after the stop" : ""));
+  }
+  return places;
+}
+
+TEST_P(Warnings, AreGivenAfterTheStopToo) {
+  const WarningCase& c = GetParam();
+  if (c.object.empty() || c.warnings.find("[byte-order-mark]") != std::string::npos ||
+      c.warnings.find("[utf-16-text]") != std::string::npos) {
+    GTEST_SKIP() << "what the first bytes of a file tell comes before any stop";
+  }
+  // A fix-up refused for its checksum leaves PC where it was: the lines
+  // after it are read as in the file alone.
+  const std::string refused = "P200011234B9\r\n";
+  std::vector<std::string> expected = warningPlaces(c.object, 0);
+  for (std::string& place : expected) place += " after the stop";
+  EXPECT_EQ(warningPlaces(refused + c.object, 1), expected);
+  EXPECT_EQ(disagreement(refused + c.object, 0x2FA3, 3), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, Warnings,
     ::testing::Values(
@@ -88,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "prog.obj:1:13: warning: Ctrl-Z ends the object file: what follows it is never read [text-after-ctrl-z]\n"
                     "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
         WarningCase{"CtrlZStartingALine", CODE + "\r\n\x1aP9\r\n",
-                    "prog.obj:2:1: warning: Ctrl-Z ends the object file: what follows it is never read [text-after-ctrl-z]\n"
-                    "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"},
+                    "prog.obj:1: warning: no end record (P9): the end of the file ends the object [no-end-record]\n"
+                    "prog.obj:2:1: warning: Ctrl-Z ends the object file: what follows it is never read [text-after-ctrl-z]\n"},
         WarningCase{"CtrlZAfterTheEnd", CODE + "\r\nP9\r\n; more\r\n\x1a; and more",
                     "prog.obj:3: warning: line 3 after the end record is never read [lines-after-end]\n"
                     "prog.obj:4:1: warning: Ctrl-Z ends the object file: what follows it is never read [text-after-ctrl-z]\n"},
@@ -162,10 +200,10 @@ TEST(Warnings, CtrlZAtTheStartOfAReadBlock) {
   // Blocks of one and two bytes both start at the Ctrl-Z in either file.
   for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}}) {
     SCOPED_TRACE(blockSize);
-    EXPECT_EQ(checkObject(afterLineEnd, 0x2FA3, blockSize).warningsOf(checker::WarningKind::textAfterCtrlZ).at(0).line,
+    EXPECT_EQ(checkObject(afterLineEnd, 0x2FA3, blockSize).warningsOf(DiagnosticCode::textAfterCtrlZ).at(0).line,
               2);
-    const checker::Warning inside =
-        checkObject(insideLine, 0x2FA3, blockSize).warningsOf(checker::WarningKind::textAfterCtrlZ).at(0);
+    const checker::Diagnostic inside =
+        checkObject(insideLine, 0x2FA3, blockSize).warningsOf(DiagnosticCode::textAfterCtrlZ).at(0);
     EXPECT_EQ(inside.line, 1);
     EXPECT_EQ(inside.column, 13);
   }
@@ -178,7 +216,7 @@ TEST(Warnings, RefusedFilesAreReadOnAfterTheStop) {
   EXPECT_EQ(check.report.verdict, checker::Verdict::refused);
   EXPECT_EQ(check.report.failedLine, 1);
   ASSERT_EQ(check.report.warnings.size(), 1u);
-  EXPECT_EQ(check.report.warnings[0].kind, checker::WarningKind::linesAfterEnd);
+  EXPECT_EQ(check.report.warnings[0].code, DiagnosticCode::linesAfterEnd);
   EXPECT_EQ(check.report.warnings[0].line, 3);
   EXPECT_TRUE(check.report.warnings[0].afterStop);
   EXPECT_EQ(check.report.recordsAfterStop, (std::vector<bool>{false, true}));

@@ -25,7 +25,7 @@ std::string loaderOutputJson(const std::string& stdoutBytes) {
   std::size_t start = 0;
   for (std::size_t end; (end = stdoutBytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
     if (start > 0) json += ',';
-    checker::appendJsonBytes(json, stdoutBytes.substr(start, end - start));
+    checker::appendJsonText(json, stdoutBytes.substr(start, end - start));
   }
   return json + "]";
 }

@@ -18,10 +18,11 @@ namespace {
 
 using nlohmann::json;
 
-// Bytes as the JSON report writes them: each byte the character of its code.
+// Bytes as the JSON report writes them: valid UTF-8 as it stands, U+FFFD
+// for every other byte.
 json bytesText(std::string_view bytes) {
   std::string quoted;
-  checker::appendJsonBytes(quoted, bytes);
+  checker::appendJsonText(quoted, bytes);
   return json::parse(quoted);
 }
 

@@ -271,7 +271,7 @@ TEST(RecordDecode, AgreesWithTheSteps) {
     decodeRecord(LINE, length, 1, c.pc, c.loadAddress, facts);
     bool storeFault = false;
     bool otherFault = false;
-    for (const Fault& fault : facts.faultList()) (exhaustsStore(fault) ? storeFault : otherFault) = true;
+    for (const diagnostics::Diagnostic& fault : facts.faultList()) (exhaustsStore(fault) ? storeFault : otherFault) = true;
     // The image holds the store: too large for the stack.
     const auto image = std::make_unique<MemoryImage>();
     image->start(c.loadAddress);

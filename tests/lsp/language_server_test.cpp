@@ -192,14 +192,11 @@ TEST(LanguageServerDocuments, DiagnosticWithoutColumnCoversItsLine) {
 }
 
 TEST(LanguageServerDocuments, EveryMessageValidUtf8WhateverTheBytes) {
-  // A message and a name holding bytes that are no UTF-8, as a field that
+  // A diagnostic on a line holding bytes that are no UTF-8, as a field that
   // cuts a character gives them.
-  lsp::Diagnostic diagnostic;
-  diagnostic.line = 1;
-  diagnostic.column = 5;
-  diagnostic.endColumn = 12;
-  diagnostic.code = "not-hex";
-  diagnostic.message = "name \"\xC3\" then \xFF\xFE and \x01";
+  using diagnostics::arg;
+  const lsp::Diagnostic diagnostic = diagnostics::makeDiagnostic<DiagnosticCode::notHex>(
+      {1, 5, 12}, arg<"character">(0xC3), arg<"field">(diagnostics::fieldArgument(diagnostics::Field::name)));
   lsp::LineIndex lines;
   const std::string text = "P400\xC3\xA9\xC3\xA9\xC3\xA9\xC3";
   lines.index(text);
