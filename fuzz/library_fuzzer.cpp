@@ -89,7 +89,9 @@ void writeRecords(Draw& draw) {
   }
   const halvorn::LoadResult result = halvorn::load(object, 0, "records.obj");
   for (const halvorn::Diagnostic& diagnostic : result.diagnostics) {
-    require(diagnostic.code != "checksum-mismatch" && diagnostic.code != "not-hex", "a written record is malformed");
+    require(diagnostic.kind != halvorn::DiagnosticCode::checksumMismatch &&
+                diagnostic.kind != halvorn::DiagnosticCode::notHex,
+            "a written record is malformed");
   }
 }
 

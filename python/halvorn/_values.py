@@ -5,6 +5,9 @@ import builtins
 import typing
 from typing import List, Optional
 
+if typing.TYPE_CHECKING:
+    from . import Code
+
 
 class Entry(typing.NamedTuple):
     """A procedure's entry in the table: number, name (8 bytes, blanks included), address."""
@@ -50,7 +53,7 @@ class Diagnostic(typing.NamedTuple):
     column: Optional[int]
     end_column: Optional[int]
     severity: str
-    code: str
+    code: "Code"
     message: str
     after_stop: bool
 
