@@ -50,6 +50,7 @@ enum class DiagnosticCode : std::uint16_t {
   storeExhaustedLater = 20,
   moreDiagnostics = 21,
   loaderPrints = 22,
+  notInEncoding = 23,
 };
 
 // "error", "warning", "note".

@@ -38,6 +38,7 @@ Code = Literal[
     "store-exhausted-later",
     "more-diagnostics",
     "loader-prints",
+    "not-in-encoding",
 ]
 
 CODES: Tuple[Code, ...]
