@@ -9,8 +9,8 @@
 #include "checker/object_check.h"
 #include "format/loader_limits.h"
 #include "loader/byte_source.h"
+#include "loader/load_address.h"
 #include "run/base_name.h"
-#include "run/load_address.h"
 #include "run/program_lines.h"
 
 namespace halvorn::web {
