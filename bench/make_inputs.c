@@ -9,7 +9,11 @@
  * DIR/large.obj  1 GiB of comment lines around a handful of records
  * DIR/fixups.obj 256 MiB of fix-up records into one code record, for load
  *                address 0
- * DIR/NAME.expected.bin and DIR/NAME.expected.proc for each of them */
+ * DIR/NAME.expected.bin and DIR/NAME.expected.proc for each of them
+ *
+ *   make_inputs DIR fixups MIB
+ *
+ * DIR/fixups-MIB.obj  MIB MiB of the same fix-up records, and its expected files */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -181,12 +185,15 @@ static void make_large(const char *dir) {
 }
 
 /* Every record after the code record is a fix-up of one of its bytes, so that
- * the loader's and the checker's time goes to records, not to comment lines. */
-static void make_fixups(const char *dir) {
-  const long long size = 256LL * 1024 * 1024;
+ * the loader's and the checker's time goes to records, not to comment lines.
+ * NAME holds SIZE bytes at most. */
+static void make_fixups(const char *dir, const char *name, long long size) {
   const long long record_bytes = 14, end_bytes = 4;
-  FILE *f = open_or_die(dir, "fixups.obj");
+  char file[256];
+  FILE *f;
   long long written;
+  snprintf(file, sizeof file, "%s.obj", name);
+  f = open_or_die(dir, file);
   begin_object();
   entry_record(f, 0, "FIXUPS  ");
   random_code(f, 63);
@@ -195,17 +202,25 @@ static void make_fixups(const char *dir) {
     fixup_record(f, next_random() % 62, next_random() & 0xFFFF);
   fputs("P9\r\n", f);
   close_or_die(f);
-  write_expected(dir, "fixups");
+  write_expected(dir, name);
 }
 
 int main(int argc, char **argv) {
+  if (argc == 4 && strcmp(argv[2], "fixups") == 0) {
+    /* One file of fix-up records alone: DIR/fixups-MIB.obj. */
+    char name[64];
+    const long long mib = atoll(argv[3]);
+    snprintf(name, sizeof name, "fixups-%lld", mib);
+    make_fixups(argv[1], name, mib * 1024 * 1024);
+    return 0;
+  }
   if (argc != 2) {
-    fputs("usage: make_inputs DIR\n", stderr);
+    fputs("usage: make_inputs DIR, or make_inputs DIR fixups MIB\n", stderr);
     return 2;
   }
   make_full(argv[1]);
   make_tiny(argv[1]);
   make_large(argv[1]);
-  make_fixups(argv[1]);
+  make_fixups(argv[1], "fixups", 256LL * 1024 * 1024);
   return 0;
 }

@@ -47,7 +47,8 @@ else()
   # libhalvorn-dev, the library (the "dev" component). Each description
   # starts with its own summary line, so no common summary is set.
   set(CPACK_DEB_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL Unspecified dev)
+  set(HALVORN_PACKAGE_COMPONENTS Unspecified dev CACHE STRING "The components cpack makes packages of")
+  set(CPACK_COMPONENTS_ALL ${HALVORN_PACKAGE_COMPONENTS})
   set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME halvornbinloader)
   set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${HALVORN_PACKAGE_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
   set(CPACK_DEBIAN_DEV_PACKAGE_NAME libhalvorn-dev)
@@ -64,6 +65,29 @@ any number of threads.
 .
 The package holds the header, the static library, a CMake package
 (find_package(halvorn), target halvorn::halvorn) and halvorn.pc.]=])
+  # A build with the Python module makes python3-halvorn, for the Python it
+  # was built with, where its components name "python"
+  # (scripts/make-python-package.sh).
+  if(HALVORN_PYTHON)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-halvorn)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+    set(HALVORN_PYTHON_VERSION "${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}")
+    math(EXPR HALVORN_PYTHON_AFTER "${Python_VERSION_MINOR} + 1")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "python3 (>= ${HALVORN_PYTHON_VERSION}~), python3 (<< ${Python_VERSION_MAJOR}.${HALVORN_PYTHON_AFTER})")
+    set(CPACK_DEBIAN_PYTHON_DESCRIPTION [=[
+Halvorn object files loaded, checked and written in-process (Python 3)
+The module halvorn runs the Halvorn binary loader and its object file
+checker inside a Python program: halvorn.load gives the loader's whole
+verdict without touching any file (the image, the procedure address table,
+the loader's output lines, the failed line) and the checker's every record
+and diagnostic, as values that compare and pickle; visit_records hands the
+records over one at a time. write_object and write_image write object files
+that load and check clean, and the record writers one line at a time. Calls
+release the interpreter lock.
+.
+The package holds the module with its type stub for Debian's Python 3.]=])
+  endif()
 endif()
 
 include(CPack)

@@ -11,3 +11,10 @@ if(HALVORN_PYTHON_OUTPUT_DIR)
 endif()
 target_compile_options(halvorn_python PRIVATE ${HALVORN_WARNING_FLAGS})
 target_link_libraries(halvorn_python PRIVATE halvorn)
+
+# The package halvorn as Debian's Python finds it, in the "python"
+# component that the python3-halvorn package carries.
+set(HALVORN_PYTHON_PACKAGE_DIR lib/python3/dist-packages/halvorn)
+install(TARGETS halvorn_python LIBRARY DESTINATION ${HALVORN_PYTHON_PACKAGE_DIR} COMPONENT python)
+install(FILES python/halvorn/__init__.py python/halvorn/__init__.pyi python/halvorn/_values.py python/halvorn/py.typed
+        DESTINATION ${HALVORN_PYTHON_PACKAGE_DIR} COMPONENT python)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "run/load_address.h"
+#include "loader/load_address.h"
 
 namespace {
 

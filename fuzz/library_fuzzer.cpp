@@ -1,10 +1,13 @@
 // The library on arbitrary input. First byte even: halvorn::load on the
 // rest as an object file, at a load address from the next three bytes
 // (beyond 65535 too); the call must return a result or an argument error,
-// never end the process. First byte odd: writeObject on code, entries and
-// fix-ups drawn from the rest; whatever it writes must load back, wherever
-// the code fits, to the code with the fix-ups applied, with every entry in
-// place and no diagnostic at all.
+// never end the process; a visit of its records sees what the load keeps,
+// and an image that loads is written again to the same image and table.
+// First byte 1 modulo 4: writeObject on code, entries and fix-ups drawn
+// from the rest; whatever it writes must load back, wherever the code
+// fits, to the code with the fix-ups applied, with every entry in place and
+// no diagnostic at all. 3 modulo 4: one record of each kind written from
+// drawn fields, which the loader reads without a fault of form.
 #include <halvorn/halvorn.h>
 
 #include <cstddef>
@@ -41,6 +44,57 @@ class Draw {
   std::size_t at_ = 0;
 };
 
+// The records that a visit sees are those the load keeps, and its result
+// the same but for them; an image that loads is written again to the same
+// image and table (but the one image no object file gives: a single byte
+// other than zero).
+void visitAndWriteAgain(std::string_view object, std::int64_t address, const halvorn::LoadResult& kept) {
+  std::size_t seen = 0;
+  halvorn::LoadResult visited = halvorn::visitRecords(
+      object, [&](const halvorn::Record& record) {
+        require(seen < kept.records.size() && record == kept.records[seen], "a visit saw another record");
+        ++seen;
+      },
+      address, "fuzz.obj");
+  require(seen == kept.records.size(), "a visit missed records");
+  visited.records = kept.records;
+  require(visited == kept, "a visit's result differs from the load's");
+  if (!kept.loads) return;
+  std::string again;
+  try {
+    again = halvorn::writeImage(kept.image, kept.entries, address);
+  } catch (const halvorn::ArgumentError&) {
+    require(kept.image.size() == 1 && kept.image[0] != 0, "an image that loads could not be written again");
+    return;
+  }
+  const halvorn::LoadResult reloaded = halvorn::load(again, address, "again.obj", halvorn::Records::drop);
+  require(reloaded.image == kept.image && reloaded.table == kept.table, "an image written again loads to another");
+}
+
+// One record of each kind written from drawn fields, then loaded: each
+// line the writer accepts the loader accepts too, with its checksum.
+void writeRecords(Draw& draw) {
+  const std::int64_t number = draw.byte() % 104;
+  const std::vector<std::uint8_t> name = draw.bytes(draw.byte() % 10);
+  const std::vector<std::uint8_t> code = draw.bytes(draw.byte() % 66);
+  const std::int64_t offset = draw.word() % 70;
+  const std::int64_t value = draw.word() | static_cast<std::int64_t>(draw.byte() == 0xFF) << 16;
+  std::string object;
+  try {
+    object = halvorn::entryRecord(number, std::string(name.begin(), name.end())) + "\r\n" +
+             halvorn::codeRecord(code) + "\r\n" + halvorn::fixupRecord(offset, value) + "\r\n" +
+             halvorn::endRecord() + "\r\n";
+  } catch (const halvorn::ArgumentError&) {
+    return;
+  }
+  const halvorn::LoadResult result = halvorn::load(object, 0, "records.obj");
+  for (const halvorn::Diagnostic& diagnostic : result.diagnostics) {
+    require(diagnostic.kind != halvorn::DiagnosticCode::checksumMismatch &&
+                diagnostic.kind != halvorn::DiagnosticCode::notHex,
+            "a written record is malformed");
+  }
+}
+
 void loadAnyBytes(Draw& draw) {
   const std::int64_t address = draw.word() | static_cast<std::int64_t>(draw.byte() & 1) << 16;
   try {
@@ -52,6 +106,7 @@ void loadAnyBytes(Draw& draw) {
     require(result.failedLine.has_value() == !result.loads, "a failed line without a refusal");
     require(!result.loads || result.imageLast.value() - address + 1 == static_cast<std::int64_t>(result.image.size()),
             "the image's last address disagrees with its size");
+    visitAndWriteAgain(draw.rest(), address, result);
   } catch (const halvorn::ArgumentError&) {
     require(address > 65535, "a load address in the store was refused");
   }
@@ -83,12 +138,13 @@ void writeAndLoadBack(Draw& draw) {
   const halvorn::LoadResult result = halvorn::load(object, address);
   require(result.loads, "a written object file is refused");
   require(result.diagnostics.empty(), "the checker finds fault with a written object file");
+  // The code and the byte past it, which a fix-up at the last offset sets.
   std::vector<std::uint8_t> image = code;
+  image.push_back(0);
   for (const halvorn::Fixup& fixup : fixups) {
     image[static_cast<std::size_t>(fixup.offset)] = static_cast<std::uint8_t>(fixup.value >> 8);
     image[static_cast<std::size_t>(fixup.offset) + 1] = static_cast<std::uint8_t>(fixup.value);
   }
-  image.push_back(0);
   require(result.image == image, "the image is not the code with its fix-ups");
   require(result.entries.size() == entries.size(), "an entry went missing");
   for (const halvorn::EntryPoint& entry : entries) {
@@ -101,10 +157,10 @@ void writeAndLoadBack(Draw& draw) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Draw draw(data, size);
-  if (draw.byte() % 2 == 0) {
-    loadAnyBytes(draw);
-  } else {
-    writeAndLoadBack(draw);
+  switch (draw.byte() % 4) {
+    case 0: case 2: loadAnyBytes(draw); break;
+    case 1: writeAndLoadBack(draw); break;
+    default: writeRecords(draw); break;
   }
   return 0;
 }

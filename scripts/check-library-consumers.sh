@@ -18,7 +18,8 @@ check() {
   local program=$1 how=$2 output
   output=$("$program" examples/prog.obj) || { echo "$how: the consumer program failed:"; echo "$output"; exit 1; }
   [ "$(head -n 1 <<<"$output")" = "$expected" ] || { echo "$how: printed"; echo "$output"; echo "expected $expected"; exit 1; }
-  grep -q '^written again: .* loads at \$1000, 0 diagnostics$' <<<"$output" || { echo "$how:"; echo "$output"; exit 1; }
+  grep -q '^written again: .* loads at \$1000, 0 diagnostics, the same image and entries$' <<<"$output" ||
+    { echo "$how:"; echo "$output"; exit 1; }
   echo "$how: $(head -n 1 <<<"$output")"
 }
 
@@ -34,6 +35,16 @@ flags=$(pkg-config --cflags --libs halvorn)
 # shellcheck disable=SC2086 # the flags are words
 c++ -std=c++20 -O2 "$scratch/project/print_image.cpp" $flags -o "$scratch/print-image-pc"
 check "$scratch/print-image-pc" "pkg-config"
+
+# The archive linked into a shared library, as a plug-in or a language's
+# module links it: its objects must be position-independent.
+cat >"$scratch/plugin.cpp" <<'CPP'
+#include <halvorn/halvorn.h>
+extern "C" int pluginLoads(const char* path) { return halvorn::loadFile(path).loads ? 1 : 0; }
+CPP
+# shellcheck disable=SC2086 # the flags are words
+c++ -std=c++20 -O2 -shared -fPIC "$scratch/plugin.cpp" $flags -o "$scratch/libplugin.so"
+echo "a shared library links the archive"
 
 # The README's C++ example as it stands, in a main() of its own, built the
 # same way: it must print what its comment says.

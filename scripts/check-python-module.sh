@@ -2,8 +2,9 @@
 # Installs the Python module from the source tree into a fresh virtual
 # environment, reaching no package index (Debian's setuptools, pybind11,
 # pytest and hypothesis, seen through --system-site-packages), then runs its
-# tests (tests/python/), the documented example program on
-# examples/prog.obj and the README's example. pytest finding no test
+# tests (tests/python/), mypy's stubtest and mypy --strict on the shipped
+# example, the documented example program on examples/prog.obj, the
+# examples of docs/library-python.md and the README's example. pytest finding no test
 # (status 5) fails too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,7 +29,17 @@ fi
 expected="image: $(tr -s ' \n' '  ' <examples/prog.expected-bin | sed 's/ *$//')"
 output=$(cd "$scratch/run" && "$python" "$source/examples/library/print_image.py" "$source/examples/prog.obj")
 [ "$(head -n 1 <<<"$output")" = "$expected" ] || { echo "print_image.py printed"; echo "$output"; exit 1; }
-grep -q '^written again: .* loads at \$1000, 0 diagnostics$' <<<"$output" || { echo "$output"; exit 1; }
+grep -q '^written again: .* loads at \$1000, 0 diagnostics, the same image and entries$' <<<"$output" ||
+  { echo "$output"; exit 1; }
+
+# The stub is the module's (but for what pybind11 itself adds), and the
+# shipped example type-checks against it as strictly as mypy can.
+(cd "$scratch/run" && "$python" -m mypy.stubtest halvorn --allowlist "$source/python/stubtest-allowlist.txt")
+(cd "$scratch/run" && "$python" -m mypy --strict --no-incremental --cache-dir=/dev/null \
+  "$source/examples/library/print_image.py")
+
+# The examples of docs/library-python.md, typed and run as they stand.
+"$python" scripts/check-doc-examples.py "$python"
 
 # The README's Python example as it stands, beside a copy of the example it
 # loads: it must print what its comment says.

@@ -5,7 +5,9 @@
 -- clients and as processes; then the diagnostics read through Neovim's own
 -- API, the server's quick fix applied, and the line mended and the error
 -- gone. With HALVORN_EXPECT=no-program (halvornobjcheck not on PATH): the
--- set-up's message, no error and no client. Any failure quits Neovim with
+-- set-up's message, no error and no client. With HALVORN_EXPECT=latin-1
+-- (the set-up given encoding = "latin-1", latin-1/cafe.obj open): the file
+-- read as Latin-1, only its real error, fixed and written. Any failure quits Neovim with
 -- status 1 and says why on standard error.
 local work = os.getenv("HALVORN_WORK")
 local expect = os.getenv("HALVORN_EXPECT")
@@ -111,9 +113,39 @@ local function diagnosedAndFixed()
                   .. "quick fix applied, line 4 mended, no diagnostic left\n")
 end
 
+-- latin-1/cafe.obj, read by Neovim as Latin-1: only the wrong checksum of
+-- its line 2, not the name with É on line 1; the fix applied and written.
+local function latin1FixedAndWritten()
+  check(vim.bo[buf].fileencoding == "latin1", "the file read as " .. vim.bo[buf].fileencoding)
+  check(vim.wait(10000, function() return #vim.diagnostic.get(buf) > 0 end, 20), "no diagnostics within 10 s")
+  local diagnostics = vim.diagnostic.get(buf)
+  check(#diagnostics == 1 and diagnostics[1].lnum == 1,
+        string.format("expected one diagnostic, on line 2; got %d, the first on line %d", #diagnostics,
+                      diagnostics[1].lnum + 1))
+  local client_id = next(vim.lsp.buf_get_clients(buf))
+  local params = {
+    textDocument = vim.lsp.util.make_text_document_params(buf),
+    range = { start = { line = 0, character = 0 }, ["end"] = { line = 2, character = 0 } },
+    context = { diagnostics = {}, only = { "quickfix" } },
+  }
+  local answers = vim.lsp.buf_request_sync(buf, "textDocument/codeAction", params, 10000)
+  check(answers and answers[client_id] and answers[client_id].result, "no answer to textDocument/codeAction")
+  local actions = answers[client_id].result
+  check(#actions == 1, "expected one quick fix, got " .. #actions)
+  vim.lsp.util.apply_workspace_edit(actions[1].edit, vim.lsp.get_client_by_id(client_id).offset_encoding)
+  check(vim.wait(10000, function() return #vim.diagnostic.get(buf) == 0 end, 20),
+        "a diagnostic is still there 10 s after the fix")
+  vim.cmd("write")
+  io.stdout:write("neovim check: a Latin-1 file, no false error on its name, its one wrong checksum mended "
+                  .. "and written\n")
+end
+
 local ok, problem = pcall(function()
   if expect == "no-program" then
     noProgram()
+  elseif expect == "latin-1" then
+    check(vim.wait(10000, function() return attached(buf) == 1 end, 20), "no client attached within 10 s")
+    latin1FixedAndWritten()
   else
     oneServerForEachFolder()
     diagnosedAndFixed()

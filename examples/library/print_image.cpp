@@ -1,7 +1,8 @@
-// Loads an object file with the Halvorn library and prints its image and
-// procedure entries; a file the loader refuses gets every diagnostic
-// instead. Then writes the image back as an object file of its own and
-// checks that it loads clean at another address.
+// Loads an object file with the Halvorn library and prints its image, its
+// procedure entries and its summary; a file the loader refuses gets every
+// diagnostic instead. Then writes the image back as an object file of its
+// own for another load address, loads that, and compares the two images
+// and tables.
 #include <halvorn/halvorn.h>
 
 #include <cstdio>
@@ -26,20 +27,24 @@ int main(int argc, char** argv) {
     std::printf("image:");
     for (const std::uint8_t byte : result.image) std::printf(" %02X", byte);
     std::printf("\n");
-    std::vector<halvorn::EntryPoint> entries;
     for (const halvorn::ProcedureEntry& entry : result.entries) {
       const std::string name(entry.name.begin(), entry.name.end());
       std::printf("entry %d %s at $%04X\n", entry.number, name.c_str(), static_cast<unsigned>(entry.address));
-      entries.push_back({entry.number, name, entry.address - *result.imageFirst});
     }
+    std::printf("%s", halvorn::infoText(halvorn::imageInfo(result)).c_str());
 
-    // The image less the byte past the code, written again: fix-ups are applied already.
-    const std::vector<std::uint8_t> code(result.image.begin(), result.image.end() - 1);
-    const std::string object = halvorn::writeObject(code, entries);
-    const halvorn::LoadResult again = halvorn::load(object, 0x1000, "copy.obj");
-    std::printf("written again: %zu bytes, %s at $1000, %zu diagnostics\n", object.size(),
-                again.loads ? "loads" : "refused", again.diagnostics.size());
-    return again.loads && again.diagnostics.empty() ? 0 : 1;
+    // The image and its entries, moved to another load address: the same
+    // code, every entry as far from the image's start as before.
+    constexpr std::int32_t againAt = 0x1000;
+    std::vector<halvorn::ProcedureEntry> moved = result.entries;
+    for (halvorn::ProcedureEntry& entry : moved) entry.address += againAt - *result.imageFirst;
+    const std::string object = halvorn::writeImage(result.image, moved, againAt);
+    const halvorn::LoadResult again = halvorn::load(object, againAt, "copy.obj");
+    const bool same = again.image == result.image && again.entries == moved;
+    std::printf("written again: %zu bytes, %s at $%04X, %zu diagnostics, %s\n", object.size(),
+                again.loads ? "loads" : "refused", static_cast<unsigned>(againAt), again.diagnostics.size(),
+                same ? "the same image and entries" : "another image");
+    return again.loads && again.diagnostics.empty() && same ? 0 : 1;
   } catch (const halvorn::FileError& error) {
     std::fprintf(stderr, "print-image: %s\n", error.what());
     return 2;

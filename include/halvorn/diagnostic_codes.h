@@ -50,16 +50,17 @@ enum class DiagnosticCode : std::uint16_t {
   storeExhaustedLater = 20,
   moreDiagnostics = 21,
   loaderPrints = 22,
+  notInEncoding = 23,
 };
 
 // "error", "warning", "note".
-std::string_view severityName(Severity severity);
+[[nodiscard]] std::string_view severityName(Severity severity);
 // The code's stable name, such as "checksum-mismatch"; "" for a value that
 // names no code of this version.
-std::string_view codeName(DiagnosticCode code);
+[[nodiscard]] std::string_view codeName(DiagnosticCode code);
 // The code named `name`, if this version knows it.
-std::optional<DiagnosticCode> codeNamed(std::string_view name);
+[[nodiscard]] std::optional<DiagnosticCode> codeNamed(std::string_view name);
 // The severity that a diagnostic of `code` always has.
-Severity severityOf(DiagnosticCode code);
+[[nodiscard]] Severity severityOf(DiagnosticCode code);
 
 }  // namespace halvorn

@@ -1,8 +1,15 @@
 import os
-from typing import Iterable, Iterator, Literal, Optional, Tuple, Union
+from typing import Callable, Generator, Iterable, Iterator, List, Literal, Optional, Sequence, Tuple, Union, overload
+
+from ._values import (AddressRange as AddressRange, Checksum as Checksum, CodeRange as CodeRange,
+                      Diagnostic as Diagnostic, Entry as Entry, FixupPosition as FixupPosition, Image as Image,
+                      ImageInfo as ImageInfo, Record as Record, RecordEntry as RecordEntry)
 
 # Any object of the buffer protocol; these the most common.
 Buffer = Union[bytes, bytearray, memoryview]
+# An object file, image or table given by its bytes or by its path.
+_Source = Union[Buffer, str, os.PathLike[str], os.PathLike[bytes]]
+_Name = Union[Buffer, str]
 
 __version__: str
 
@@ -31,72 +38,22 @@ Code = Literal[
     "store-exhausted-later",
     "more-diagnostics",
     "loader-prints",
+    "not-in-encoding",
 ]
 
 CODES: Tuple[Code, ...]
+DEFAULT_LOAD_ADDRESS: int
+MAX_RECORD_BYTES: int
 
-class Entry:
-    """A procedure's entry in the table: number, name (8 bytes), address."""
-    @property
-    def number(self) -> int: ...
-    @property
-    def name(self) -> bytes: ...
-    @property
-    def address(self) -> int: ...
-    def __iter__(self) -> Iterator[Union[int, bytes]]: ...
-
-class RecordEntry:
-    """The entry a procedure entry record makes."""
-    @property
-    def number(self) -> Optional[int]: ...
-    @property
-    def name(self) -> bytes: ...
-    @property
-    def address(self) -> int: ...
-
-class Checksum:
-    @property
-    def found(self) -> Optional[int]: ...
-    @property
-    def expected(self) -> Optional[int]: ...
-
-class Record:
-    """One record line as the checker explains it."""
-    @property
-    def line(self) -> int: ...
-    @property
-    def type(self) -> Literal["P1", "P2", "P4", "P9"]: ...
-    @property
-    def address(self) -> Optional[int]: ...
-    @property
-    def bytes(self) -> bytes: ...
-    @property
-    def entry(self) -> Optional[RecordEntry]: ...
-    @property
-    def checksum(self) -> Checksum: ...
-    @property
-    def error(self) -> Optional[str]: ...
-    @property
-    def column(self) -> Optional[int]: ...
-    @property
-    def after_stop(self) -> bool: ...
-
-class Diagnostic:
-    """One error, warning or note, as every report of the checker lists it."""
-    @property
-    def line(self) -> int: ...
-    @property
-    def column(self) -> Optional[int]: ...
-    @property
-    def end_column(self) -> Optional[int]: ...
-    @property
-    def severity(self) -> Literal["error", "warning", "note"]: ...
-    @property
-    def code(self) -> Code: ...
-    @property
-    def message(self) -> str: ...
-    @property
-    def after_stop(self) -> bool: ...
+class RecordList(Sequence[Record]):
+    """The records of a load, kept compact: each Record is made as it is read."""
+    def __len__(self) -> int: ...
+    @overload
+    def __getitem__(self, index: int) -> Record: ...
+    @overload
+    def __getitem__(self, index: slice) -> List[Record]: ...
+    def __iter__(self) -> Iterator[Record]: ...
+    def __eq__(self, other: object) -> bool: ...
 
 class LoadResult:
     """The loader's whole verdict on an object file, and the checker's."""
@@ -111,28 +68,67 @@ class LoadResult:
     @property
     def image_last(self) -> Optional[int]: ...
     @property
-    def entries(self) -> list[Entry]: ...
+    def entries(self) -> List[Entry]: ...
     @property
-    def loader_output(self) -> list[bytes]: ...
+    def loader_output(self) -> List[bytes]: ...
     @property
     def failed_line(self) -> Optional[int]: ...
     @property
-    def records(self) -> list[Record]: ...
+    def records(self) -> RecordList: ...
     @property
-    def diagnostics(self) -> list[Diagnostic]: ...
+    def diagnostics(self) -> List[Diagnostic]: ...
+    @property
+    def fixups(self) -> List[FixupPosition]: ...
+    def __eq__(self, other: object) -> bool: ...
 
-def load(
-    data: Union[Buffer, str, os.PathLike[str], os.PathLike[bytes]],
-    load_address: int = 0x2FA3,
-    name: Union[str, bytes] = "-",
-    records: bool = True,
-) -> LoadResult:
+def load(data: _Source, load_address: int = 0x2FA3, name: Union[str, bytes] = "-", records: bool = True) -> LoadResult:
     """Load and check an object file in-process; no file is written."""
 
-def write_object(
-    code: Buffer,
-    entries: Iterable[Tuple[int, Union[Buffer, str], int]] = (),
-    fixups: Iterable[Tuple[int, int]] = (),
-    record_bytes: int = 63,
-) -> bytes:
+def visit_records(data: _Source, visit: Callable[[Record], object], load_address: int = 0x2FA3,
+                  name: Union[str, bytes] = "-") -> LoadResult:
+    """load, with each Record handed to visit(record) as it is read, none kept."""
+
+def iter_records(data: _Source, load_address: int = 0x2FA3,
+                 name: Union[str, bytes] = "-") -> Generator[Record, None, LoadResult]:
+    """Each Record of the object file as the load reads it, none kept: a generator."""
+
+def write_object(code: Buffer, entries: Iterable[Tuple[int, _Name, int]] = (), fixups: Iterable[Tuple[int, int]] = (),
+                 record_bytes: int = 63, load_address: Optional[int] = None) -> bytes:
     """Write an object file that loads and checks clean."""
+
+def write_image(image: Buffer, entries: Iterable[Tuple[int, _Name, int]] = (), load_address: int = 0x2FA3,
+                record_bytes: int = 63) -> bytes:
+    """Write an object file that, loaded at load_address, gives image and the table of entries."""
+
+def code_record(data: Buffer) -> bytes:
+    """One code record's line, without its line end."""
+
+def fixup_record(offset: int, value: int) -> bytes:
+    """One fix-up record's line."""
+
+def entry_record(number: int, name: _Name) -> bytes:
+    """One procedure entry record's line."""
+
+def end_record() -> bytes:
+    """The end record's line."""
+
+def record_checksum(fields: Buffer) -> int:
+    """The checksum field of a record whose summed fields are the bytes given."""
+
+def read_image(data: _Source, load_address: int = 0x2FA3) -> Image:
+    """An image file read back for load_address."""
+
+def read_table(data: _Source) -> Tuple[int, ...]:
+    """A procedure address table file read back: 100 addresses."""
+
+def image_info(result: LoadResult) -> ImageInfo:
+    """What the image of a result that loads holds."""
+
+def info_text(result: LoadResult) -> str:
+    """image_info(result) in lines of text."""
+
+def hex_dump(data: Buffer, first_address: int = 0) -> str:
+    """data as lines of 16 store positions."""
+
+def parse_load_address(text: str) -> Optional[int]:
+    """The load address that text gives the loader's command line, or None."""

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "format/loader_limits.h"
-#include "run/load_address.h"
+#include "loader/load_address.h"
 
 namespace halvorn::checker {
 

@@ -21,6 +21,15 @@ void appendField(std::string& out, std::int64_t field) {
   }
 }
 
+// "U+" and at least four hexadecimal digits.
+void appendCodePoint(std::string& out, std::int64_t value) {
+  constexpr char hexDigits[] = "0123456789ABCDEF";
+  out += "U+";
+  int digits = 4;
+  while (digits < 6 && (value >> (4 * digits)) != 0) ++digits;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += hexDigits[(value >> shift) & 0xF];
+}
+
 // Writes a format's text and arguments as the walk hands them on.
 class MessageWriter {
  public:
@@ -46,6 +55,7 @@ class MessageWriter {
                                ? std::string_view(loaderLines_[static_cast<std::size_t>(value)])
                                : std::string_view());
         break;
+      case ArgumentType::codePoint: appendCodePoint(out_, value); break;
     }
   }
 

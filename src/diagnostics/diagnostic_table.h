@@ -24,7 +24,7 @@ struct DiagnosticRow {
   std::string_view format;
 };
 
-inline constexpr std::array<DiagnosticRow, 23> diagnosticTable = {{
+inline constexpr std::array<DiagnosticRow, 24> diagnosticTable = {{
     // Errors: the loader refuses the record.
     {DiagnosticCode::checksumMismatch, "checksum-mismatch", Severity::error,
      "The checksum field does not match the one the fields give.",
@@ -101,6 +101,10 @@ inline constexpr std::array<DiagnosticRow, 23> diagnosticTable = {{
      "UTF-16 text, in which the loader finds no record.",
      "UTF-16 text ({bigEndian?big-endian|little-endian}): the loader reads it byte by byte and finds no record "
      "in it; save the file as ASCII or UTF-8"},
+    {DiagnosticCode::notInEncoding, "not-in-encoding", Severity::warning,
+     "A character that the file's encoding cannot hold (language server only).",
+     "{first:codePoint}{others? and {others:number} more {others=1?character|characters} of this line are| is} "
+     "not in the file's encoding: checked as \"?\", and no fix is offered on the line"},
     // Notes.
     {DiagnosticCode::storeExhaustedLater, "store-exhausted-later", Severity::note,
      "How many later code records would not fit the store either.",

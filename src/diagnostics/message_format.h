@@ -29,6 +29,7 @@ enum class ArgumentType : std::uint8_t {
   field,       // a record's field (fieldArgument): "the count", "data byte 3"
   letter,      // a character as it stands: the "X" of "PX"
   loaderLine,  // a line that the loader prints, by its number among them, quoted
+  codePoint,   // a Unicode character by its number: "U+20AC"
 };
 
 // Which branches of a choice a walk takes.
@@ -36,8 +37,8 @@ enum class Branches : std::uint8_t { first, second, both };
 
 // The type named `word`, or false.
 constexpr bool argumentTypeNamed(std::string_view word, ArgumentType& type) {
-  constexpr std::array<std::string_view, 7> words = {"number", "byte", "address", "character",
-                                                     "field", "letter", "loaderLine"};
+  constexpr std::array<std::string_view, 8> words = {"number", "byte", "address", "character",
+                                                     "field", "letter", "loaderLine", "codePoint"};
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] == word) {
       type = static_cast<ArgumentType>(i);

@@ -1,104 +1,78 @@
-// writeObject: an object file built from the record layout, every argument
-// checked first so that what it writes loads and checks clean.
+// writeObject and writeImage: object files built from the record layout,
+// every argument checked first so that what they write loads and checks
+// clean.
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
-#include "format/checksum_rule.h"
 #include "format/record_layout.h"
 #include "halvorn/halvorn.h"
+#include "library/arguments.h"
 #include "library/record_line.h"
 
 namespace halvorn {
 
 namespace {
 
-using library::RecordLine;
+using library::decimal;
 
-// The characters that end a line, or the object file, wherever they stand.
-constexpr std::string_view lineEnders("\r\n\x1a", 3);
+void checkRecordBytes(std::int64_t recordBytes) { library::checkedRange(recordBytes, 1, maxDataBytes, "recordBytes"); }
 
-std::string number(std::int64_t value) { return std::to_string(value); }
-
-void checkArguments(std::span<const std::uint8_t> code, std::span<const EntryPoint> entries,
-                    std::span<const Fixup> fixups, std::int64_t recordBytes) {
-  if (recordBytes < 1 || recordBytes > maxDataBytes) {
-    throw ArgumentError("recordBytes", number(recordBytes) + " is outside 1.." + number(maxDataBytes));
+// `size` code bytes fit the store: above `loadAddress` when given, else
+// above address 0, the most room there is. No code fits anywhere.
+void checkCodeFits(std::int64_t size, std::optional<std::int32_t> loadAddress, const std::string& argument) {
+  if (!loadAddress) {
+    if (size > maxCodePc) {
+      throw ArgumentError(argument, decimal(size) + " bytes do not fit the store, which holds " + decimal(maxCodePc) +
+                                        " above the load address at most");
+    }
+    return;
   }
-  // Loaded at 0, the code may reach the highest PC a code record may leave.
-  const auto size = static_cast<std::int64_t>(code.size());
-  if (size > maxCodePc) {
-    throw ArgumentError("code", number(size) + " bytes do not fit the store, which holds " + number(maxCodePc) +
-                                    " above the load address at most");
+  const std::int64_t room = std::max(0, maxCodePc - *loadAddress);
+  if (size > 0 && size > room) {
+    throw ArgumentError(argument, decimal(size) + " bytes do not fit the store above load address " +
+                                      decimal(*loadAddress) + ", which holds " + decimal(room) + " there");
   }
+}
+
+void checkEntries(std::span<const EntryPoint> entries, std::int64_t size) {
   std::array<bool, MAXPROC + 1> given{};
   for (const EntryPoint& entry : entries) {
-    const std::string which = "entry " + number(entry.number);
     if (entry.number < 0 || entry.number > MAXPROC) {
-      throw ArgumentError("entries", "number " + number(entry.number) + " is outside 0.." + number(MAXPROC));
+      throw ArgumentError("entries", "number " + decimal(entry.number) + " is outside 0.." + decimal(MAXPROC));
     }
     if (given[static_cast<std::size_t>(entry.number)]) {
-      throw ArgumentError("entries", "number " + number(entry.number) + " is given twice");
+      throw ArgumentError("entries", "number " + decimal(entry.number) + " is given twice");
     }
     given[static_cast<std::size_t>(entry.number)] = true;
-    if (entry.name.size() > SHLEN) {
-      throw ArgumentError("entries", which + ": the name holds " + number(static_cast<std::int64_t>(entry.name.size())) +
-                                         " bytes, more than " + number(SHLEN));
-    }
-    // Each of them would end the record's line, or the file, inside the name.
-    if (entry.name.find_first_of(lineEnders) != std::string::npos) {
-      throw ArgumentError("entries", which + ": the name holds a CR, LF or Ctrl-Z");
-    }
+    const std::string which = "entry " + decimal(entry.number) + ": ";
+    library::checkName(entry.name, "entries", which);
     if (entry.offset < 0 || entry.offset > size) {
-      throw ArgumentError("entries", which + ": offset " + number(entry.offset) + " lies outside the code's " +
-                                         number(size) + " bytes");
+      throw ArgumentError("entries", which + "offset " + decimal(entry.offset) + " lies outside the code's " +
+                                         decimal(size) + " bytes");
     }
   }
+}
+
+void checkFixups(std::span<const Fixup> fixups, std::int64_t size) {
   for (const Fixup& fixup : fixups) {
-    // Against size - 2, not offset + 1: any offset may be given, INT64_MAX too.
-    if (fixup.offset < 0 || fixup.offset > size - 2) {
-      throw ArgumentError("fixups", "offset " + number(fixup.offset) + ": both bytes must lie in the code's " +
-                                        number(size) + " bytes");
+    // The image holds the byte past the code, which the last fix-up may
+    // patch. Against size - 1, not offset + 1: any offset may be given,
+    // INT64_MAX too.
+    if (fixup.offset < 0 || fixup.offset > size - 1) {
+      throw ArgumentError("fixups", "offset " + decimal(fixup.offset) + ": both bytes must lie in the image, the code's " +
+                                        decimal(size) + " bytes and the byte past them");
     }
     if (fixup.value < 0 || fixup.value > 0xFFFF) {
-      throw ArgumentError("fixups", "value " + number(fixup.value) + " is outside 0..65535");
+      throw ArgumentError("fixups", "value " + decimal(fixup.value) + " is outside 0..65535");
     }
   }
 }
 
-void writeCodeRecord(std::string& out, std::span<const std::uint8_t> bytes) {
-  // The count covers the data bytes and the checksum byte together.
-  const auto count = static_cast<std::int32_t>(bytes.size()) + 1;
-  RecordLine line(out, codeType, lastRecordColumn(codeType, count));
-  line.field(codeCountColumn, count);
-  for (std::int32_t k = 1; k < count; ++k) line.field(codeByteColumn(k), bytes[static_cast<std::size_t>(k - 1)]);
-  line.field(codeChecksumColumn(count), checksumFor(line.sum()));
-}
-
-void writeEntryRecord(std::string& out, const EntryPoint& entry) {
-  RecordLine line(out, entryType, lastRecordColumn(entryType, 0));
-  line.field(entryNumberColumn, static_cast<std::int32_t>(entry.number));
-  std::string name = entry.name;
-  name.resize(SHLEN, ' ');
-  line.text(entryNameColumn, name);
-  line.field(entryChecksumColumn, checksumFor(line.sum()));
-}
-
-void writeFixupRecord(std::string& out, const Fixup& fixup) {
-  RecordLine line(out, fixupType, lastRecordColumn(fixupType, 0));
-  line.field(fixupOffsetHighColumn, static_cast<std::int32_t>(fixup.offset / 256));
-  line.field(fixupOffsetLowColumn, static_cast<std::int32_t>(fixup.offset % 256));
-  line.field(fixupValueHighColumn, static_cast<std::int32_t>(fixup.value / 256));
-  line.field(fixupValueLowColumn, static_cast<std::int32_t>(fixup.value % 256));
-  line.field(fixupChecksumColumn, checksumFor(line.sum()));
-}
-
-}  // namespace
-
-std::string writeObject(std::span<const std::uint8_t> code, std::span<const EntryPoint> entries,
-                        std::span<const Fixup> fixups, std::int64_t recordBytes) {
-  checkArguments(code, entries, fixups, recordBytes);
+// The records of an object file of checked arguments.
+std::string written(std::span<const std::uint8_t> code, std::span<const EntryPoint> entries,
+                    std::span<const Fixup> fixups, std::int64_t recordBytes) {
   // An entry's address is the PC at which its record stands: in offset order.
   std::vector<const EntryPoint*> byOffset;
   byOffset.reserve(entries.size());
@@ -113,17 +87,82 @@ std::string writeObject(std::span<const std::uint8_t> code, std::span<const Entr
   auto next = byOffset.begin();
   while (true) {
     for (; next != byOffset.end() && static_cast<std::size_t>((*next)->offset) == position; ++next) {
-      writeEntryRecord(out, **next);
+      library::appendEntryRecord(out, static_cast<std::int32_t>((*next)->number), (*next)->name);
+      library::appendLineEnd(out);
     }
     if (position == code.size()) break;
     std::size_t end = std::min(code.size(), position + perRecord);
     if (next != byOffset.end()) end = std::min(end, static_cast<std::size_t>((*next)->offset));
-    writeCodeRecord(out, code.subspan(position, end - position));
+    library::appendCodeRecord(out, code.subspan(position, end - position));
+    library::appendLineEnd(out);
     position = end;
   }
-  for (const Fixup& fixup : fixups) writeFixupRecord(out, fixup);
-  { RecordLine end(out, endType, lastRecordColumn(endType, 0)); }
+  for (const Fixup& fixup : fixups) {
+    library::appendFixupRecord(out, static_cast<std::int32_t>(fixup.offset), static_cast<std::int32_t>(fixup.value));
+    library::appendLineEnd(out);
+  }
+  library::appendEndRecord(out);
+  library::appendLineEnd(out);
   return out;
+}
+
+// The entry points that make `entries` for an image of `codeSize` code
+// bytes loaded at `address`.
+std::vector<EntryPoint> entryPointsOf(std::span<const ProcedureEntry> entries, std::int32_t address,
+                                      std::int64_t codeSize) {
+  std::vector<EntryPoint> points;
+  points.reserve(entries.size());
+  for (const ProcedureEntry& entry : entries) {
+    const std::int64_t offset = std::int64_t{entry.address} - address;
+    if (offset < 0 || offset > codeSize) {
+      throw ArgumentError("entries", "entry " + decimal(entry.number) + ": address " + decimal(entry.address) +
+                                         " lies outside the image's " + decimal(address) + ".." +
+                                         decimal(address + codeSize));
+    }
+    points.push_back({entry.number, std::string(entry.name.begin(), entry.name.end()), offset});
+  }
+  return points;
+}
+
+}  // namespace
+
+std::string writeObject(ViewOf<std::uint8_t> code, ViewOf<EntryPoint> entries, ViewOf<Fixup> fixups,
+                        std::int64_t recordBytes, std::optional<std::int64_t> loadAddress) {
+  checkRecordBytes(recordBytes);
+  std::optional<std::int32_t> address;
+  if (loadAddress) address = library::checkedLoadAddress(*loadAddress);
+  const auto size = static_cast<std::int64_t>(code.size());
+  checkCodeFits(size, address, "code");
+  checkEntries(entries, size);
+  checkFixups(fixups, size);
+  return written(code, entries, fixups, recordBytes);
+}
+
+std::string writeImage(ViewOf<std::uint8_t> image, ViewOf<ProcedureEntry> entries, std::int64_t loadAddress,
+                       std::int64_t recordBytes) {
+  const std::int32_t address = library::checkedLoadAddress(loadAddress);
+  checkRecordBytes(recordBytes);
+  if (image.empty()) throw ArgumentError("image", "is empty: an image holds at least the byte past the code");
+  const std::span<const std::uint8_t> bytes = image;
+  const auto size = static_cast<std::int64_t>(bytes.size()) - 1;
+  checkCodeFits(size, address, "image");
+  const std::vector<EntryPoint> points = entryPointsOf(entries, address, size);
+  checkEntries(points, size);
+  // The byte past the code is 0 but where a fix-up set it: the one that
+  // sets it here takes the code's last byte as its high byte, or, with no
+  // code, reaches past the image.
+  std::vector<Fixup> fixups;
+  if (const std::uint8_t past = bytes.back(); past != 0) {
+    if (size > 0) {
+      fixups.push_back({size - 1, bytes[static_cast<std::size_t>(size - 1)] * 256 + past});
+    } else if (address < MAXSTORE) {
+      fixups.push_back({0, past * 256});
+    } else {
+      throw ArgumentError("image", "a byte other than 0 alone at " + decimal(address) +
+                                       ": only a fix-up sets it, whose low byte would lie past the store");
+    }
+  }
+  return written(bytes.first(static_cast<std::size_t>(size)), points, fixups, recordBytes);
 }
 
 }  // namespace halvorn

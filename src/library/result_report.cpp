@@ -14,6 +14,7 @@ namespace halvorn::library {
 static_assert(defaultLoadAddress == DEFAULTKIM);
 static_assert(maxRecordBytes == maxDataBytes);
 static_assert(nameLength == SHLEN);
+static_assert(tableEntries == MAXPROC + 1);
 
 namespace {
 
@@ -21,28 +22,49 @@ std::optional<std::int32_t> present(std::int32_t value, bool isPresent) {
   return isPresent ? std::optional<std::int32_t>(value) : std::nullopt;
 }
 
-}  // namespace
-
-void ResultReport::record(const checker::RecordExplanation& facts, bool afterStop) {
-  diagnostics_.add(facts, afterStop);
-  if (!keepRecords_) return;
-  Record& record = result_.records.emplace_back();
+// `record` made from the checker's facts of one record line.
+void describe(const checker::RecordExplanation& facts, bool afterStop, Record& record) {
   record.line = facts.line;
   record.type = facts.type;
   record.address = present(facts.address, facts.address >= 0);
-  std::copy_n(facts.bytes.begin(), facts.byteCount, record.data.begin());
-  record.byteCount = static_cast<std::uint8_t>(facts.byteCount);
+  record.data.assign(facts.bytes.begin(), facts.bytes.begin() + facts.byteCount);
   if (facts.type == entryType) {
     record.entry = RecordEntry{present(facts.entryNumber, facts.entryNumber >= 0), facts.entryName, facts.entryAddress};
+  } else {
+    record.entry.reset();
   }
   record.checksum = {present(facts.checksumFound, facts.checksumFound >= 0),
                      present(facts.checksumExpected, facts.checksumExpected >= 0)};
+  record.error.reset();
+  record.column.reset();
   if (facts.faultCount > 0) {
     // One text for the whole record, as in JSON.
     checker::appendRecordError(record.error.emplace(), facts);
     record.column = present(facts.faults[0].column, facts.faults[0].column > 0);
   }
   record.afterStop = afterStop;
+}
+
+}  // namespace
+
+void ResultReport::record(const checker::RecordExplanation& facts, bool afterStop) {
+  diagnostics_.add(facts, afterStop);
+  // The loader patched the store with it: the load stops at a refused one.
+  if (facts.type == fixupType && !afterStop && facts.faultCount == 0) {
+    const auto [at, added] = fixupAt_.try_emplace(facts.address, result_.fixups.size());
+    if (added) {
+      result_.fixups.push_back({facts.address, facts.line, 1});
+    } else {
+      ++result_.fixups[at->second].count;
+    }
+  }
+  if (visit_ != nullptr) {
+    describe(facts, afterStop, record_);
+    (*visit_)(record_);
+  } else if (keepRecords_) {
+    describe(facts, afterStop, record_);
+    result_.records.push_back(record_);
+  }
 }
 
 void ResultReport::end(const checker::FileVerdict& verdict) {
@@ -55,6 +77,10 @@ void ResultReport::end(const checker::FileVerdict& verdict) {
     result_.image.assign(verdict.image.begin(), verdict.image.end());
     const auto* table = reinterpret_cast<const std::uint8_t*>(verdict.table.data());
     result_.table.assign(table, table + verdict.table.size());
+    std::sort(result_.fixups.begin(), result_.fixups.end(),
+              [](const FixupPosition& a, const FixupPosition& b) { return a.address < b.address; });
+  } else {
+    result_.fixups.clear();
   }
   for (std::size_t number = 0; number < verdict.entries->set.size(); ++number) {
     if (!verdict.entries->set[number]) continue;

@@ -6,8 +6,7 @@
 namespace halvorn::library {
 
 std::error_code errorCodeFor(SystemCode code) {
-  // The inverse of the POSIX layer's mapping where that is one to one; a
-  // directory is refused as access denied, as on Windows.
+  // The inverse of the POSIX layer's mapping where that is one to one.
   const std::errc errc = [code] {
     switch (code) {
       case fileNotFound: return std::errc::no_such_file_or_directory;
@@ -36,8 +35,9 @@ std::error_code errorCodeFor(SystemCode code) {
   return std::make_error_code(errc);
 }
 
-FileError fileErrorFor(SystemCode code, const std::string& path) {
-  return FileError(errorCodeFor(code), path, errorMessageFor(errorNumberFor(code)));
+FileError fileErrorFor(SystemCode code, const std::string& path, bool directory) {
+  const std::error_code reason = directory ? std::make_error_code(std::errc::is_a_directory) : errorCodeFor(code);
+  return FileError(reason, path, errorMessageFor(errorNumberFor(code)));
 }
 
 }  // namespace halvorn::library

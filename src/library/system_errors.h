@@ -1,5 +1,5 @@
-// A system code that refused an object file, as the library reports it:
-// the errno value that stands for it, and the loader's wording.
+// A system code that refused a file, as the library reports it: the errno
+// value that stands for it, and the loader's wording.
 #pragma once
 
 #include <string>
@@ -13,7 +13,8 @@ namespace halvorn::library {
 // The errno value (std::generic_category) that names the same failure.
 std::error_code errorCodeFor(SystemCode code);
 
-// The error for `path`, which failed with `code`.
-FileError fileErrorFor(SystemCode code, const std::string& path);
+// The error for `path`, which failed with `code`; a directory's error code
+// says so, whatever the system's code (access denied, on Windows).
+FileError fileErrorFor(SystemCode code, const std::string& path, bool directory = false);
 
 }  // namespace halvorn::library

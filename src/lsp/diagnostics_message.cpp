@@ -1,25 +1,23 @@
 #include "lsp/diagnostics_message.h"
 
 #include <algorithm>
+#include <string>
 
-#include "checker/json_text.h"
 #include "diagnostics/diagnostic_message.h"
-#include "lsp/outgoing_message.h"
 #include "lsp/range_text.h"
 
 namespace halvorn::lsp {
 
 namespace {
 
-// The field's bytes as the client counts them; the whole line where the
+// The field's columns as the client counts them; the whole line where the
 // fault has no column.
-void appendDiagnosticRange(std::string& out, const Diagnostic& diagnostic, const LineIndex& lines,
-                           PositionEncoding encoding) {
-  const std::string_view line = lines.line(diagnostic.line);
-  if (diagnostic.column <= 0) return appendLineRange(out, diagnostic.line, line, encoding);
+Range diagnosticRange(const Diagnostic& diagnostic, const PublishDiagnosticsParams& params) {
+  const std::string_view line = params.lines->line(diagnostic.line);
+  if (diagnostic.column <= 0) return lineRange(diagnostic.line, line, params.positions);
   const auto first = static_cast<std::size_t>(diagnostic.column - 1);
   const auto end = static_cast<std::size_t>(std::max(diagnostic.endColumn, diagnostic.column));
-  appendRange(out, diagnostic.line, line, first, end, encoding);
+  return rangeOf(diagnostic.line, line, first, end, params.positions, columnUnitOf(params.encoding));
 }
 
 int severityNumber(Severity severity) {
@@ -31,42 +29,48 @@ int severityNumber(Severity severity) {
   return 1;
 }
 
+// A message in the file's bytes and as the client's text, kept from one
+// diagnostic to the next.
+struct MessageBuffers {
+  std::string bytes;
+  std::string text;
+};
+
+void writeDiagnostic(JsonWriter& json, const Diagnostic& diagnostic, const PublishDiagnosticsParams& params,
+                     MessageBuffers& message) {
+  json.beginObject();
+  json.member("range", diagnosticRange(diagnostic, params));
+  json.integerMember("severity", severityNumber(diagnostic.severity()));
+  json.stringMember("code", diagnostic.name());
+  json.stringMember("source", sourceName);
+  // The message quotes the file's bytes, which the client reads as UTF-8.
+  std::string& bytes = message.bytes;
+  bytes.clear();
+  diagnostics::appendMarkedMessage(bytes, diagnostic);
+  // Only the refused record has errors before the stop.
+  if (!diagnostic.afterStop && diagnostic.severity() == Severity::error) bytes += "; the loader stops at this line";
+  if (params.encoding == FileEncoding::utf8) {
+    json.stringMember("message", bytes);
+  } else {
+    message.text.clear();
+    appendDecoded(message.text, bytes, params.encoding);
+    json.stringMember("message", message.text);
+  }
+  json.endObject();
+}
+
 }  // namespace
 
-void makePublishDiagnostics(std::string& out, std::string_view uri, std::optional<std::int64_t> version,
-                            std::span<const Diagnostic> diagnostics, const LineIndex& lines,
-                            PositionEncoding encoding) {
-  beginNotification(out, "textDocument/publishDiagnostics");
-  out += "{\"uri\":";
-  checker::appendJsonText(out, uri);
-  if (version) {
-    out += ",\"version\":";
-    out += std::to_string(*version);
-  }
-  out += ",\"diagnostics\":[";
-  std::string message;
-  bool first = true;
-  for (const Diagnostic& diagnostic : diagnostics) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"range\":";
-    appendDiagnosticRange(out, diagnostic, lines, encoding);
-    out += ",\"severity\":";
-    out += std::to_string(severityNumber(diagnostic.severity()));
-    out += ",\"code\":";
-    checker::appendJsonText(out, diagnostic.name());
-    out += ",\"source\":";
-    checker::appendJsonText(out, sourceName);
-    out += ",\"message\":";
-    message.clear();
-    diagnostics::appendMarkedMessage(message, diagnostic);
-    // Only the refused record has errors before the stop.
-    if (!diagnostic.afterStop && diagnostic.severity() == Severity::error) message += "; the loader stops at this line";
-    checker::appendJsonText(out, message);
-    out += '}';
-  }
-  out += "]}";
-  endNotification(out);
+void toJson(JsonWriter& json, const PublishDiagnosticsParams& value) {
+  json.beginObject();
+  json.stringMember("uri", value.uri);
+  if (value.version) json.integerMember("version", *value.version);
+  json.key("diagnostics");
+  json.beginArray();
+  MessageBuffers message;
+  for (const Diagnostic& diagnostic : value.diagnostics) writeDiagnostic(json, diagnostic, value, message);
+  json.endArray();
+  json.endObject();
 }
 
 }  // namespace halvorn::lsp

@@ -1,26 +1,38 @@
-// The textDocument/publishDiagnostics notification: the checker's
-// diagnostics with their byte columns turned into the client's positions.
+// The params of textDocument/publishDiagnostics: the checker's diagnostics
+// of a document, each rendered with its columns turned into the client's
+// positions and its message into the client's text.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "lsp/document_checker.h"
+#include "lsp/file_encoding.h"
+#include "lsp/json_writer.h"
 #include "lsp/line_index.h"
 #include "lsp/position_encoding.h"
 
 namespace halvorn::lsp {
 
+inline constexpr std::string_view publishDiagnosticsMethod = "textDocument/publishDiagnostics";
+
 // The name every diagnostic gives as its source.
 inline constexpr std::string_view sourceName = "halvornobjcheck";
 
-// `out` becomes the notification of `diagnostics` for the document `uri`
-// (of `version`, where the client gave one), whose lines `lines` indexes.
-void makePublishDiagnostics(std::string& out, std::string_view uri, std::optional<std::int64_t> version,
-                            std::span<const Diagnostic> diagnostics, const LineIndex& lines,
-                            PositionEncoding encoding);
+struct PublishDiagnosticsParams {
+  std::string_view uri;
+  std::optional<std::int64_t> version;  // where the client gave one
+  std::span<const Diagnostic> diagnostics;
+  // What they are rendered with: the lines of the client's text, the units
+  // the client counts, and the encoding of the checked bytes, in which the
+  // diagnostics' columns and the bytes their messages quote are.
+  const LineIndex* lines = nullptr;
+  PositionEncoding positions = PositionEncoding::utf16;
+  FileEncoding encoding = FileEncoding::utf8;
+};
+
+void toJson(JsonWriter& json, const PublishDiagnosticsParams& value);
 
 }  // namespace halvorn::lsp

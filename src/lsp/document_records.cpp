@@ -33,6 +33,7 @@ void DocumentRecords::record(const RecordExplanation& record, bool afterStop) {
   packed.type = record.type;
   packed.fieldsRead = record.fieldsRead;
   packed.afterStop = afterStop;
+  packed.faulty = !record.faultList().empty();
   packed.checksumFound = static_cast<std::int16_t>(record.checksumFound);
   packed.checksumExpected = static_cast<std::int16_t>(record.checksumExpected);
   packed.firstByte = static_cast<std::uint32_t>(pool_.size());

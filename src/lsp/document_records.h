@@ -28,8 +28,9 @@ struct PackedRecord {
   // fields; 0 when it does, or was never read.
   std::uint8_t mismatchColumn = 0;
   std::uint8_t mismatchEndColumn = 0;
-  bool fieldsRead = false;
-  bool afterStop = false;
+  bool fieldsRead : 1 = false;
+  bool afterStop : 1 = false;
+  bool faulty : 1 = false;  // the record has an error, as the JSON report's "error" says
 };
 // Kept for every record of every open document.
 static_assert(sizeof(PackedRecord) <= 28);

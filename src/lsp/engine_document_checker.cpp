@@ -6,6 +6,7 @@
 
 #include "checker/diagnostic_list.h"
 #include "checker/object_check.h"
+#include "diagnostics/diagnostic.h"
 #include "loader/byte_source.h"
 #include "lsp/document_checker.h"
 
@@ -16,9 +17,18 @@ namespace {
 // Feeds the checker's list, and the server's report beside it.
 class ListingReport final : public checker::Report {
  public:
-  ListingReport(checker::DiagnosticList& list, checker::Report& beside) : list_(list), beside_(beside) {}
+  ListingReport(checker::DiagnosticList& list, checker::Report& beside, std::span<const UnheldCharacters> unheld,
+                bool listsUnheld)
+      : list_(list), beside_(beside), unheld_(listsUnheld ? unheld : std::span<const UnheldCharacters>()) {}
   void begin(std::string_view file, std::int32_t loadAddress) override {
     list_.clear();
+    // Found before the check: listed first, so that the cap counts them
+    // however many more the check finds; the list sorts them into place.
+    using diagnostics::arg;
+    for (const UnheldCharacters& line : unheld_) {
+      list_.add(diagnostics::makeDiagnostic<DiagnosticCode::notInEncoding>(
+          {line.line, line.firstColumn, line.lastColumn}, arg<"first">(line.first), arg<"others">(line.count - 1)));
+    }
     beside_.begin(file, loadAddress);
   }
   void record(const checker::RecordExplanation& record, bool afterStop) override {
@@ -34,15 +44,17 @@ class ListingReport final : public checker::Report {
  private:
   checker::DiagnosticList& list_;
   checker::Report& beside_;
+  std::span<const UnheldCharacters> unheld_;
 };
 
 class EngineDocumentChecker final : public DocumentChecker {
  public:
-  explicit EngineDocumentChecker(checker::Silenced silenced) : checker_(silenced) {}
+  explicit EngineDocumentChecker(checker::Silenced silenced)
+      : checker_(silenced), listsUnheld_(!silenced[static_cast<std::size_t>(DiagnosticCode::notInEncoding)]) {}
 
-  void check(std::string_view document, std::int32_t loadAddress, std::vector<Diagnostic>& diagnostics,
-             checker::Report& beside) override {
-    ListingReport report(list_, beside);
+  void check(std::string_view document, std::int32_t loadAddress, std::span<const UnheldCharacters> unheld,
+             std::vector<Diagnostic>& diagnostics, checker::Report& beside) override {
+    ListingReport report(list_, beside, unheld, listsUnheld_);
     // The document stands where the loader would read standard input.
     MemorySource source(document);
     (void)checker_.check(source, checker::standardInputName, checker::standardInputName, loadAddress, report);
@@ -54,6 +66,7 @@ class EngineDocumentChecker final : public DocumentChecker {
  private:
   checker::ObjectChecker checker_;
   checker::DiagnosticList list_;
+  bool listsUnheld_;
 };
 
 }  // namespace

@@ -8,21 +8,35 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lsp/json_writer.h"
+
 namespace halvorn::lsp {
+
+// A request's id, an integer or a string, as its answer gives it back.
+class RequestId {
+ public:
+  // The id that `id` gives, false (the id null) for a value that is neither.
+  bool read(const nlohmann::json& id);
+  friend void toJson(JsonWriter& json, const RequestId& id) { json.raw(id.text_); }
+
+  friend bool operator==(const RequestId&, const RequestId&) = default;
+
+ private:
+  std::string text_ = "null";  // as JSON text
+};
 
 enum class MessageKind : std::uint8_t { request, notification, response, invalid };
 
 struct IncomingMessage {
   MessageKind kind = MessageKind::invalid;
-  // The request's id as JSON text, for its answer; "null" where it has
-  // none that could be read.
-  std::string id = "null";
-  std::string_view method;                 // into the message
-  const nlohmann::json* params = nullptr;  // into the message; null where absent
-  std::string_view fault;                  // why it is invalid
+  RequestId id;                      // null where it has none that could be read
+  std::string_view method;           // into the message
+  nlohmann::json* params = nullptr;  // into the message; null where absent or null
+  std::string_view fault;            // why it is invalid
 };
 
-// The kind of `message`, with views into it.
-IncomingMessage classify(const nlohmann::json& message);
+// The kind of `message`, with views into it. The message is the server's
+// own: a handler may take its params' strings out of it.
+IncomingMessage classify(nlohmann::json& message);
 
 }  // namespace halvorn::lsp

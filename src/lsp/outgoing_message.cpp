@@ -1,46 +1,22 @@
 #include "lsp/outgoing_message.h"
 
-#include "checker/json_text.h"
-
 namespace halvorn::lsp {
 
-namespace {
-
-void begin(std::string& out, std::string_view id) {
-  out.assign("{\"jsonrpc\":\"2.0\",\"id\":");
-  out += id;
+void toJson(JsonWriter& json, const ResponseError& error) {
+  json.beginObject();
+  json.integerMember("code", static_cast<std::int64_t>(error.code));
+  json.stringMember("message", error.message);
+  json.endObject();
 }
 
-}  // namespace
-
-void makeResult(std::string& out, std::string_view id, std::string_view result) {
-  beginResult(out, id);
-  out += result;
-  endResult(out);
+void makeError(std::string& out, const RequestId& id, const ResponseError& error) {
+  out.clear();
+  JsonWriter json(out);
+  json.beginObject();
+  json.stringMember("jsonrpc", "2.0");
+  json.member("id", id);
+  json.member("error", error);
+  json.endObject();
 }
-
-void beginResult(std::string& out, std::string_view id) {
-  begin(out, id);
-  out += ",\"result\":";
-}
-
-void endResult(std::string& out) { out += '}'; }
-
-void makeError(std::string& out, std::string_view id, ErrorCode code, std::string_view message) {
-  begin(out, id);
-  out += ",\"error\":{\"code\":";
-  out += std::to_string(static_cast<int>(code));
-  out += ",\"message\":";
-  checker::appendJsonText(out, message);
-  out += "}}";
-}
-
-void beginNotification(std::string& out, std::string_view method) {
-  out.assign("{\"jsonrpc\":\"2.0\",\"method\":");
-  checker::appendJsonText(out, method);
-  out += ",\"params\":";
-}
-
-void endNotification(std::string& out) { out += '}'; }
 
 }  // namespace halvorn::lsp

@@ -1,26 +1,48 @@
-// The text of the JSON-RPC messages the server sends. Every string in them
-// is written by the checker's JSON writer (checker/json_text.h), so that
-// each message is valid UTF-8 whatever bytes a document holds.
+// The JSON-RPC messages the server sends, each from a typed value: an
+// answer to a request, its error, a notification.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "lsp/error_codes.h"
+#include "lsp/incoming_message.h"
+#include "lsp/json_writer.h"
 
 namespace halvorn::lsp {
 
-// `out` becomes the answer to request `id` (JSON text) with `result` (JSON text).
-void makeResult(std::string& out, std::string_view id, std::string_view result);
-// `out` becomes the start of the answer to request `id`, up to its result,
-// which the caller appends before endResult: a long result is built in place.
-void beginResult(std::string& out, std::string_view id);
-void endResult(std::string& out);
+struct ResponseError {
+  ErrorCode code = ErrorCode::invalidRequest;
+  std::string message;
+};
+
+void toJson(JsonWriter& json, const ResponseError& error);
+
+// `out` becomes the answer to request `id` with `result`.
+template <class Result>
+void makeResult(std::string& out, const RequestId& id, const Result& result) {
+  out.clear();
+  JsonWriter json(out);
+  json.beginObject();
+  json.stringMember("jsonrpc", "2.0");
+  json.member("id", id);
+  json.member("result", result);
+  json.endObject();
+}
+
 // `out` becomes the error answer to request `id`.
-void makeError(std::string& out, std::string_view id, ErrorCode code, std::string_view message);
-// `out` becomes the start of a notification, up to its params' value,
-// which the caller appends before endNotification.
-void beginNotification(std::string& out, std::string_view method);
-void endNotification(std::string& out);
+void makeError(std::string& out, const RequestId& id, const ResponseError& error);
+
+// `out` becomes the notification `method` with `params`.
+template <class Params>
+void makeNotification(std::string& out, std::string_view method, const Params& params) {
+  out.clear();
+  JsonWriter json(out);
+  json.beginObject();
+  json.stringMember("jsonrpc", "2.0");
+  json.stringMember("method", method);
+  json.member("params", params);
+  json.endObject();
+}
 
 }  // namespace halvorn::lsp

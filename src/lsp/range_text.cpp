@@ -4,40 +4,36 @@
 
 namespace halvorn::lsp {
 
-namespace {
-
-void appendPosition(std::string& out, std::int32_t line, std::uint32_t character) {
-  out += "{\"line\":";
-  out += std::to_string(line);
-  out += ",\"character\":";
-  out += std::to_string(character);
-  out += '}';
+void toJson(JsonWriter& json, const Position& position) {
+  json.beginObject();
+  json.integerMember("line", position.line);
+  json.integerMember("character", position.character);
+  json.endObject();
 }
 
-}  // namespace
+void toJson(JsonWriter& json, const Range& range) {
+  json.beginObject();
+  json.member("start", range.start);
+  json.member("end", range.end);
+  json.endObject();
+}
 
-void appendRange(std::string& out, std::int32_t number, std::string_view line, std::size_t first, std::size_t end,
-                 PositionEncoding encoding) {
+Range rangeOf(std::int32_t number, std::string_view line, std::size_t first, std::size_t end,
+              PositionEncoding encoding, ColumnUnit unit) {
   const std::int32_t index = std::max(number - 1, 0);
-  out += "{\"start\":";
-  appendPosition(out, index, unitsBefore(line, first, encoding, false));
-  out += ",\"end\":";
-  appendPosition(out, index, unitsBefore(line, std::max(end, first), encoding, true));
-  out += '}';
+  return {{index, unitsBefore(line, first, encoding, false, unit)},
+          {index, unitsBefore(line, std::max(end, first), encoding, true, unit)}};
 }
 
-void appendWholeRange(std::string& out, const LineIndex& lines, PositionEncoding encoding) {
+Range lineRange(std::int32_t number, std::string_view line, PositionEncoding encoding) {
+  // Past the line's last column in either unit: to its end.
+  return rangeOf(number, line, 0, line.size(), encoding, ColumnUnit::byte);
+}
+
+Range wholeRange(const LineIndex& lines, PositionEncoding encoding) {
   const std::int32_t last = lines.count();
   const std::string_view line = lines.line(last);
-  out += "{\"start\":";
-  appendPosition(out, 0, 0);
-  out += ",\"end\":";
-  appendPosition(out, last - 1, unitsBefore(line, line.size(), encoding, true));
-  out += '}';
-}
-
-void appendLineRange(std::string& out, std::int32_t number, std::string_view line, PositionEncoding encoding) {
-  appendRange(out, number, line, 0, line.size(), encoding);
+  return {{0, 0}, {last - 1, unitsBefore(line, line.size(), encoding, true)}};
 }
 
 }  // namespace halvorn::lsp

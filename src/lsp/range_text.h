@@ -1,24 +1,42 @@
-// Ranges in the protocol's positions, from a line's byte columns.
+// Positions and ranges of the protocol, made from a line's columns as the
+// checker counts them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "lsp/json_writer.h"
 #include "lsp/line_index.h"
 #include "lsp/position_encoding.h"
 
 namespace halvorn::lsp {
 
-// The range of bytes `first` up to `end` (from 0, `end` excluded) of `line`,
-// the document's line `number` (from 1), in the units of `encoding`: every
-// character that the bytes touch.
-void appendRange(std::string& out, std::int32_t number, std::string_view line, std::size_t first, std::size_t end,
-                 PositionEncoding encoding);
+struct Position {
+  std::int32_t line = 0;  // from 0
+  std::uint32_t character = 0;
+
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+struct Range {
+  Position start;
+  Position end;
+
+  friend bool operator==(const Range&, const Range&) = default;
+};
+
+void toJson(JsonWriter& json, const Position& position);
+void toJson(JsonWriter& json, const Range& range);
+
+// The range of columns `first` up to `end` (from 0, `end` excluded) of
+// `line`, the document's line `number` (from 1), in the units of `encoding`:
+// every character that the columns touch.
+Range rangeOf(std::int32_t number, std::string_view line, std::size_t first, std::size_t end,
+              PositionEncoding encoding, ColumnUnit unit);
 // The whole of line `number`, `line` without its line end.
-void appendLineRange(std::string& out, std::int32_t number, std::string_view line, PositionEncoding encoding);
+Range lineRange(std::int32_t number, std::string_view line, PositionEncoding encoding);
 // The whole text that `lines` indexes, from its start to the end of its last line.
-void appendWholeRange(std::string& out, const LineIndex& lines, PositionEncoding encoding);
+Range wholeRange(const LineIndex& lines, PositionEncoding encoding);
 
 }  // namespace halvorn::lsp

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -134,6 +135,18 @@ class Platform {
   virtual SystemCode writingRefusal(std::span<const std::string> names) {
     (void)names;
     return 0;
+  }
+  // The file at `path`, a name as the system spells it (on Windows its
+  // UTF-16 form, whole, so that a name the ANSI code page lacks is reached
+  // too), for the library: opened for reading as openForReading opens a
+  // name; whether it is a directory; how the console would show it.
+  virtual OpenResult openPathForReading(const std::filesystem::path& path) { return openForReading(path.string()); }
+  virtual bool isDirectory(const std::filesystem::path& path) {
+    (void)path;
+    return false;
+  }
+  virtual std::string pathToConsoleOutput(const std::filesystem::path& path) {
+    return ansiToConsoleOutput(path.string());
   }
   // Creates a file, or empties an existing one, for reading and writing,
   // shared with others for reading only: while it is open, another open of

@@ -76,6 +76,11 @@ class PosixPlatform final : public Platform {
     return !holdsNul(name) && ::stat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
   }
 
+  bool isDirectory(const std::filesystem::path& path) override {
+    struct stat status {};
+    return !holdsNul(path.native()) && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  }
+
   OpenResult openForReading(const std::string& name) override {
     if (holdsNul(name)) return {-1, invalidName};
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);

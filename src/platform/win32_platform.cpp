@@ -392,6 +392,31 @@ class Win32Platform final : public Platform {
   OpenResult openForReading(const std::string& name) override {
     return openFile(name, GENERIC_READ, OPEN_EXISTING);
   }
+  // A path comes whole in UTF-16, as the caller's program holds it.
+  OpenResult openPathForReading(const std::filesystem::path& path) override {
+    if (path.native().find(L'\0') != std::wstring::npos) return {-1, invalidName};
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
+      return {-1, code};
+    }
+    return {fromHandle(handle), 0};
+  }
+  bool isDirectory(const std::filesystem::path& path) override {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+  // In the console's code page where the output is one, else in the ANSI
+  // code page, "?" for what it lacks.
+  std::string pathToConsoleOutput(const std::filesystem::path& path) override {
+    if (!isConsole(output_)) return toAnsi(path.native()).text;
+    BOOL usedDefault = FALSE;
+    const UINT codePage = GetConsoleOutputCP();
+    const bool utf8 = codePage == CP_UTF8;
+    return fromWide(codePage, path.native(), utf8 ? 0 : WC_NO_BEST_FIT_CHARS, utf8 ? nullptr : "?",
+                    utf8 ? nullptr : &usedDefault);
+  }
   // The second of two names that reach one file would meet the first one's
   // sharing rules, once that is created.
   SystemCode writingRefusal(std::span<const std::string> names) override {

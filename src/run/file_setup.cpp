@@ -6,7 +6,7 @@
 
 #include "run/base_name.h"
 #include "run/failure_report.h"
-#include "run/load_address.h"
+#include "loader/load_address.h"
 #include "run/run_parts.h"
 
 namespace halvorn {

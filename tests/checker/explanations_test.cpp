@@ -11,7 +11,7 @@
 #include "collected_check.h"
 #include "loader_agreement.h"
 #include "record_builders.h"
-#include "run/load_address.h"
+#include "loader/load_address.h"
 
 namespace halvorn::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "e2e/shipped_examples.h"
 #include "format/loader_limits.h"
-#include "run/load_address.h"
+#include "loader/load_address.h"
 
 namespace halvorn::testing {
 

@@ -154,16 +154,18 @@ TEST(LibraryArguments, AnUnreadablePathIsAFileErrorWithTheSystemsReason) {
     std::string reason;
   };
   const std::filesystem::path missing = EXAMPLES / "no-such-example.obj";
+  // A directory is refused as the loader refuses it, and named for what it is.
   for (const Case& c : {Case{missing, std::errc::no_such_file_or_directory, "File not found"},
-                        Case{EXAMPLES, std::errc::permission_denied, "Access denied"}}) {
+                        Case{EXAMPLES, std::errc::is_a_directory, "Access denied"}}) {
     SCOPED_TRACE(c.path.string());
     try {
-      (void)loadFile(c.path.string());
+      (void)loadFile(c.path);
       ADD_FAILURE() << "no error";
     } catch (const FileError& error) {
       EXPECT_EQ(error.code(), std::make_error_code(c.errc));
       EXPECT_EQ(error.path(), c.path.string());
       EXPECT_EQ(error.reason(), c.reason);
+      EXPECT_EQ(std::string(error.what()), c.path.string() + ": " + c.reason);
     }
   }
 }

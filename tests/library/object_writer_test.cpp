@@ -50,6 +50,7 @@ TEST(ObjectWriter, WhatItWritesLoadsBackCleanWhereverTheCodeFits) {
       {"one byte a record", 70, {{1, "one", 69}}, {{0, 0xFFFF}, {68, 1}}, 1, 0x2FA3},
       {"full records and a short one", 200, {{5, "FIVE", 63}, {6, "SIX", 64}}, {{63, 0xABCD}}, 63, 0x1000},
       {"overlapping fix-ups, the last one wins", 4, {}, {{0, 0x1111}, {1, 0x2222}, {2, 0x3333}}, 63, 0},
+      {"a fix-up of the code's last byte and the byte past it", 4, {}, {{3, 0xABCD}}, 63, 0x2FA3},
       {"the whole store above address 0", 65495, {{0, "MAINPROG", 0}, {1, "LAST", 65495}}, {{65493, 0x0102}}, 63, 0},
       {"up to the free top", 100, {}, {}, 17, 65495 - 100},
   };
@@ -62,11 +63,11 @@ TEST(ObjectWriter, WhatItWritesLoadsBackCleanWhereverTheCodeFits) {
     ASSERT_TRUE(result.loads);
     EXPECT_TRUE(result.diagnostics.empty()) << result.diagnostics.front().code;
     std::vector<std::uint8_t> image = code;
+    image.push_back(0);  // the byte past the code, which a fix-up may set
     for (const Fixup& fixup : c.fixups) {
       image[static_cast<std::size_t>(fixup.offset)] = static_cast<std::uint8_t>(fixup.value >> 8);
       image[static_cast<std::size_t>(fixup.offset) + 1] = static_cast<std::uint8_t>(fixup.value);
     }
-    image.push_back(0);  // the byte past the code
     EXPECT_EQ(result.image, image);
     ASSERT_EQ(result.entries.size(), c.entries.size());
     for (const EntryPoint& entry : c.entries) {
@@ -100,15 +101,16 @@ TEST(ObjectWriter, ArgumentsItCannotWriteCleanAreRefusedByName) {
       {4, {{3, "\x1a", 0}}, {}, 63, "entries: entry 3: the name holds a CR, LF or Ctrl-Z"},
       {4, {{3, "X", 5}}, {}, 63, "entries: entry 3: offset 5 lies outside the code's 4 bytes"},
       {4, {{3, "X", -1}}, {}, 63, "entries: entry 3: offset -1 lies outside the code's 4 bytes"},
-      {4, {}, {{3, 0}}, 63, "fixups: offset 3: both bytes must lie in the code's 4 bytes"},
-      {4, {}, {{-1, 0}}, 63, "fixups: offset -1: both bytes must lie in the code's 4 bytes"},
-      {1, {}, {{0, 0}}, 63, "fixups: offset 0: both bytes must lie in the code's 1 bytes"},
+      {4, {}, {{4, 0}}, 63, "fixups: offset 4: both bytes must lie in the image, the code's 4 bytes and the byte past them"},
+      {4, {}, {{-1, 0}}, 63, "fixups: offset -1: both bytes must lie in the image, the code's 4 bytes and the byte past them"},
       {4, {}, {{0, 65536}}, 63, "fixups: value 65536 is outside 0..65535"},
       {4, {}, {{0, -1}}, 63, "fixups: value -1 is outside 0..65535"},
-      {0, {}, {{0, 0}}, 63, "fixups: offset 0: both bytes must lie in the code's 0 bytes"},
+      {0, {}, {{0, 0}}, 63, "fixups: offset 0: both bytes must lie in the image, the code's 0 bytes and the byte past them"},
       // The extremes of every number: no check may overflow on its way to refusing them.
-      {4, {}, {{INT64_MAX, 0}}, 63, "fixups: offset 9223372036854775807: both bytes must lie in the code's 4 bytes"},
-      {4, {}, {{INT64_MIN, 0}}, 63, "fixups: offset -9223372036854775808: both bytes must lie in the code's 4 bytes"},
+      {4, {}, {{INT64_MAX, 0}}, 63,
+       "fixups: offset 9223372036854775807: both bytes must lie in the image, the code's 4 bytes and the byte past them"},
+      {4, {}, {{INT64_MIN, 0}}, 63,
+       "fixups: offset -9223372036854775808: both bytes must lie in the image, the code's 4 bytes and the byte past them"},
       {4, {}, {{0, INT64_MAX}}, 63, "fixups: value 9223372036854775807 is outside 0..65535"},
       {4, {}, {{0, INT64_MIN}}, 63, "fixups: value -9223372036854775808 is outside 0..65535"},
       {4, {{INT64_MAX, "X", 0}}, {}, 63, "entries: number 9223372036854775807 is outside 0..99"},

@@ -1,6 +1,6 @@
 // What a document's check keeps until its next change: hover, code actions
 // and symbols read it, so that the document is checked once per open,
-// change and load address; what it keeps says of each record what the
+// change, load address and encoding; what it keeps says of each record what the
 // checker's own reports say; and every list sent from it stops at the
 // checker's one cap.
 #include <gtest/gtest.h>
@@ -54,10 +54,10 @@ Json resultOf(const Session& session, int id) {
 // The engine's checker, its checks counted.
 class CountingChecker final : public lsp::DocumentChecker {
  public:
-  void check(std::string_view document, std::int32_t loadAddress, std::vector<lsp::Diagnostic>& diagnostics,
-             checker::Report& report) override {
+  void check(std::string_view document, std::int32_t loadAddress, std::span<const lsp::UnheldCharacters> unheld,
+             std::vector<lsp::Diagnostic>& diagnostics, checker::Report& report) override {
     ++checks;
-    engine_->check(document, loadAddress, diagnostics, report);
+    engine_->check(document, loadAddress, unheld, diagnostics, report);
   }
   int checks = 0;
 
@@ -89,7 +89,7 @@ class CountedServer {
   lsp::LanguageServer server_;
 };
 
-TEST(LanguageServerKeptCheck, OneCheckPerOpenChangeAndLoadAddress) {
+TEST(LanguageServerKeptCheck, OneCheckPerOpenChangeLoadAddressAndEncoding) {
   const std::string wrong = "; a comment\r\nP104A9008DC6\r\nP9\r\n";
   const std::string mended = "; a comment\r\nP104A9008DC5\r\nP9\r\n";
   const std::string requests = hoverAt(1, 1) + actionsFor(2, 0, 2) + symbols(3) + hoverAt(4, 0);
@@ -111,6 +111,11 @@ TEST(LanguageServerKeptCheck, OneCheckPerOpenChangeAndLoadAddress) {
       {"another load address", notification("workspace/didChangeConfiguration",
                                             R"({"settings":{"halvorn":{"loadAddress":"$1000"}}})"), 1},
       {"a hover at the new address", hoverAt(7, 1), 0},
+      {"another encoding", notification("workspace/didChangeConfiguration",
+                                        R"({"settings":{"halvorn":{"loadAddress":"$1000","encoding":"latin-1"}}})"), 1},
+      {"the same encoding", notification("workspace/didChangeConfiguration",
+                                         R"({"settings":{"halvorn":{"loadAddress":4096,"encoding":"Latin1"}}})"), 0},
+      {"the requests in the new encoding", hoverAt(8, 1) + actionsFor(9, 0, 2) + symbols(10), 0},
   };
   CountedServer server;
   for (const auto& step : steps) {
@@ -129,6 +134,7 @@ TEST(LanguageServerKeptCheck, OneCheckPerOpenChangeAndLoadAddress) {
   EXPECT_EQ(resultOf(session, 6), Json::array());
   EXPECT_EQ(resultOf(session, 7)["contents"]["value"],
             "P1 3 bytes A9 00 8D at $1000..$1002\nchecksum $C5, as the fields give $C5");
+  EXPECT_EQ(resultOf(session, 8), resultOf(session, 7));
 }
 
 // Every kind of record the checker explains, right and wrong, before and

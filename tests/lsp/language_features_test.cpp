@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/checker_run.h"
 #include "lsp/lsp_session.h"
 #include "record_builders.h"
 
@@ -298,6 +299,43 @@ TEST(LanguageServerSymbols, TheProcedureEntriesAndTheEndRecord) {
   EXPECT_EQ(symbols[3]["name"], "end record");
   EXPECT_EQ(symbols[3]["detail"], "P9 (after the loader stops)");
   EXPECT_EQ(symbols[3]["kind"], 24);
+}
+
+TEST(LanguageServerSymbols, MarkedAsTheJsonReportsRecordsAre) {
+  // A procedure number the loader refuses, then entries after its stop, one
+  // of them refused too.
+  const std::string text = procedureRecord(0, "MAINPROG") + "\r\n" + procedureRecord(100, "TOOHIGH ") + "\r\n" +
+                           procedureRecord(1, "AFTER   ") + "\r\n" + procedureRecord(101, "ALSO    ") + "\r\nP9\r\n";
+  const Session session = runSession(initialized() + opened(Json(text).dump()) +
+                                     request("1", "textDocument/documentSymbol", textDocument() + "}") + shutDown());
+  const Json symbols = resultOf(session, 1);
+  const struct {
+    const char* name;
+    const char* detail;
+  } expected[] = {
+      {"MAINPROG", "procedure 0 at $2FA3"},
+      {"TOOHIGH", "procedure 100 at $2FA3 (refused: the loader stops here)"},
+      {"AFTER", "procedure 1 at $2FA3 (after the loader stops)"},
+      {"ALSO", "procedure 101 at $2FA3 (after the loader stops; in error)"},
+      {"end record", "P9 (after the loader stops)"},
+  };
+  ASSERT_EQ(symbols.size(), std::size(expected));
+  // The JSON report's records, by line: their error and whether after the stop.
+  FakePlatform json;
+  json.arguments = {"halvornobjcheck", "--json", "--records", "-"};
+  json.standardInput = text;
+  (void)checker::runChecker(json);
+  const Json records = Json::parse(json.standardOutput)["records"];
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(symbols[i]["name"], expected[i].name);
+    EXPECT_EQ(symbols[i]["detail"], expected[i].detail);
+    const Json& record = records.at(symbols[i]["range"]["start"]["line"].get<std::size_t>());
+    const std::string detail = symbols[i]["detail"];
+    EXPECT_EQ(detail.find("after the loader stops") != std::string::npos, record["after_stop"].get<bool>());
+    EXPECT_EQ(detail.find("refused") != std::string::npos || detail.find("in error") != std::string::npos,
+              !record["error"].is_null());
+  }
 }
 
 TEST(LanguageServerFeatures, RequestsOfTheWrongShapeOrOnNoOpenDocument) {

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "lsp/diagnostics_message.h"
+#include "lsp/outgoing_message.h"
 #include "lsp/language_server_run.h"
 #include "lsp/lsp_session.h"
 #include "platform/fake_platform.h"
+#include "record_builders.h"
 
 namespace halvorn::testing {
 namespace {
@@ -85,6 +87,76 @@ TEST(LanguageServerLifecycle, RequestsRefusedOutsideTheRunningState) {
   EXPECT_EQ(answersTo(session, 3)[0]["result"], nullptr);
   EXPECT_EQ(answersTo(session, 4)[0]["error"]["code"], -32600);  // after shutdown
   EXPECT_TRUE(withMethod(session, "textDocument/publishDiagnostics").empty());
+}
+
+TEST(LanguageServerLifecycle, EveryRequestTakenOnlyWhileRunning) {
+  // Each row of the table of methods with its phases, and a method it lacks.
+  const std::string on = R"({"textDocument":{"uri":"file:///a.obj"})";
+  const struct {
+    const char* method;
+    std::string params;
+  } rows[] = {
+      {"shutdown", ""},
+      {"textDocument/hover", on + R"(,"position":{"line":2,"character":0}})"},
+      {"textDocument/codeAction",
+       on + R"(,"range":{"start":{"line":0,"character":0},"end":{"line":3,"character":0}},"context":{"diagnostics":[]}})"},
+      {"textDocument/documentSymbol", on + "}"},
+      {"textDocument/rename", on + "}"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.method);
+    const Session session = runSession(request("1", row.method, row.params) + initialized() + opened(BADCHECKSUM) +
+                                       request("2", "shutdown", "") + request("3", row.method, row.params));
+    ASSERT_EQ(answersTo(session, 1).size(), 1u);
+    EXPECT_EQ(answersTo(session, 1)[0]["error"]["code"], -32002);  // ServerNotInitialized
+    ASSERT_EQ(answersTo(session, 3).size(), 1u);
+    EXPECT_EQ(answersTo(session, 3)[0]["error"]["code"], -32600);  // after shutdown
+  }
+}
+
+TEST(LanguageServerLifecycle, NullParamsAreNone) {
+  // As an older eglot sends shutdown and exit, and any message so.
+  const auto withNull = [](std::string_view id, std::string_view method) {
+    std::string body = R"({"jsonrpc":"2.0",)";
+    if (!id.empty()) body += R"("id":)" + std::string(id) + ",";
+    return framed(body + R"("method":")" + std::string(method) + R"(","params":null})");
+  };
+  const std::string ended = withNull(R"("end")", "shutdown") + withNull("", "exit");
+  const struct {
+    const char* what;
+    std::string input;
+    int code;  // of the answer to request 1; 0 for none
+    std::size_t logged;
+    int status;
+  } rows[] = {
+      {"shutdown and exit", initialized() + ended, 0, 0, 0},
+      {"initialize: it needs params", withNull("1", "initialize") + initialized() + ended, -32602, 0, 0},
+      {"initialized and a configuration change: nothing to do",
+       request("0", "initialize", R"({"capabilities":{}})") + withNull("", "initialized") +
+           withNull("", "workspace/didChangeConfiguration") + ended,
+       0, 0, 0},
+      {"a request that needs params", initialized() + withNull("1", "textDocument/hover") + ended, -32602, 0, 0},
+      {"a notification that needs params", initialized() + withNull("", "textDocument/didOpen") + ended, 0, 1, 0},
+      {"exit without shutdown", initialized() + withNull("", "exit"), 0, 0, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Session session = runSession(row.input + request("9", "shutdown", ""));
+    EXPECT_EQ(session.status, row.status);
+    EXPECT_TRUE(answersTo(session, 9).empty());  // nothing after exit is read
+    if (row.status == 0) {
+      ASSERT_EQ(answersTo(session, "end").size(), 1u);
+      EXPECT_EQ(answersTo(session, "end")[0]["result"], nullptr);
+    }
+    const std::vector<Json> first = answersTo(session, 1);
+    if (row.code == 0) {
+      EXPECT_TRUE(first.empty());
+    } else {
+      ASSERT_EQ(first.size(), 1u);
+      EXPECT_EQ(first[0]["error"]["code"], row.code);
+    }
+    EXPECT_EQ(withMethod(session, "window/logMessage").size(), row.logged);
+  }
 }
 
 TEST(LanguageServerLifecycle, InitializeWithParamsOfTheWrongShape) {
@@ -201,7 +273,8 @@ TEST(LanguageServerDocuments, EveryMessageValidUtf8WhateverTheBytes) {
   const std::string text = "P400\xC3\xA9\xC3\xA9\xC3\xA9\xC3";
   lines.index(text);
   std::string out;
-  lsp::makePublishDiagnostics(out, "file:///n\xC3\xA9.obj", 1, {&diagnostic, 1}, lines, lsp::PositionEncoding::utf16);
+  lsp::makeNotification(out, lsp::publishDiagnosticsMethod,
+                        lsp::PublishDiagnosticsParams{"file:///n\xC3\xA9.obj", 1, {&diagnostic, 1}, &lines});
   Json parsed;
   ASSERT_NO_THROW(parsed = Json::parse(out));
   EXPECT_EQ(parsed["params"]["uri"], "file:///n\xC3\xA9.obj");  // valid UTF-8 stays as it is
@@ -209,6 +282,16 @@ TEST(LanguageServerDocuments, EveryMessageValidUtf8WhateverTheBytes) {
   // And through the server: a procedure name field that cuts a character.
   const Session session = runSession(initialized() + opened(R"("P400\u00e9\u00e9\u00e9\u00e9\u00e9\r\nP9\r\n")"));
   EXPECT_EQ(withMethod(session, "textDocument/publishDiagnostics").size(), 1u);
+  // A name field that keeps the first byte of "é": U+FFFD for that byte in
+  // the symbol and the hover, the rest as it is.
+  const std::string on = R"({"textDocument":{"uri":"file:///a.obj"})";
+  const Session cut = runSession(initialized() + opened(R"("P400ABCDEFG\u00e9A2\r\nP9\r\n")") +
+                                 request("1", "textDocument/documentSymbol", on + "}") +
+                                 request("2", "textDocument/hover", on + R"(,"position":{"line":0,"character":0}})"));
+  ASSERT_EQ(answersTo(cut, 1).size(), 1u);
+  EXPECT_EQ(answersTo(cut, 1)[0]["result"][0]["name"], "ABCDEFG\xEF\xBF\xBD");
+  ASSERT_EQ(answersTo(cut, 2).size(), 1u);
+  EXPECT_NE(answersTo(cut, 2)[0]["result"]["contents"]["value"].get<std::string>().find("ABCDEFG"), std::string::npos);
 }
 
 TEST(LanguageServerConfiguration, LoadAddressFromOptionsAndChanges) {
@@ -253,6 +336,58 @@ TEST(LanguageServerConfiguration, LoadAddressFromOptionsAndChanges) {
     }
     EXPECT_EQ(published, row.published);
     EXPECT_EQ(withMethod(session, "window/showMessage").size(), row.userWarnings);
+  }
+}
+
+TEST(LanguageServerConfiguration, EncodingFromOptionsAndChanges) {
+  // A name with é, a byte in Latin-1 and two in UTF-8, whose checksum is the
+  // Latin-1 file's: checked as UTF-8 the field after the name is off by one.
+  const std::string text = Json("P400ABCDE\xC3\xA9" "FA" + procedureRecord(0, "ABCDE\xE9" "FA").substr(12) +
+                                "\r\nP9\r\n").dump();
+  const std::vector<std::string> asUtf8 = {"checksum-mismatch", "text-after-checksum"};
+  const auto configured = [](const char* section) {
+    return notification("workspace/didChangeConfiguration", std::string(R"({"settings":{"halvorn":)") + section + "}}");
+  };
+  const std::string inLatin1 = initialized(R"({"initializationOptions":{"halvorn":{"encoding":"latin-1"}}})");
+  const struct {
+    const char* what;
+    std::string input;
+    std::vector<std::vector<std::string>> published;  // the codes of each publish
+    std::vector<std::string> told;  // what each message to the user says must be mended
+  } rows[] = {
+      {"the default, UTF-8", initialized() + opened(text), {asUtf8}, {}},
+      {"from initializationOptions", inLatin1 + opened(text), {{}}, {}},
+      {"changed: every open document checked again",
+       initialized() + opened(text) + configured(R"({"encoding":"latin-1"})") + configured("{}"), {asUtf8, {}, asUtf8},
+       {}},
+      {"the same encoding, spelled otherwise: nothing to check again",
+       inLatin1 + opened(text) + configured(R"({"encoding":"ISO-8859-1"})"), {{}}, {}},
+      {"the load address and the encoding at once: one check",
+       initialized() + opened(text) + configured(R"({"loadAddress":0,"encoding":"latin-1"})"), {asUtf8, {}}, {}},
+      {"an encoding of no name or kind known: told to the user, the encoding kept",
+       inLatin1 + opened(text) + configured(R"({"encoding":"latin-2"})") + configured(R"({"encoding":1252})") +
+           configured(R"({"encoding":null})"),
+       {{}}, {"halvorn.encoding", "halvorn.encoding", "halvorn.encoding"}},
+      {"a bad load address beside a good encoding: the encoding taken",
+       initialized() + opened(text) + configured(R"({"loadAddress":-1,"encoding":"latin-1"})"), {asUtf8, {}},
+       {"halvorn.loadAddress"}},
+      {"a section that is no object: told, both kept", inLatin1 + opened(text) + configured("[]"), {{}},
+       {"the halvorn settings"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Session session = runSession(row.input);
+    std::vector<std::vector<std::string>> published;
+    for (const Json& message : withMethod(session, "textDocument/publishDiagnostics")) {
+      published.push_back(codesOf(message));
+    }
+    EXPECT_EQ(published, row.published);
+    std::vector<std::string> told;
+    for (const Json& message : withMethod(session, "window/showMessage")) {
+      const std::string said = message["params"]["message"];
+      told.push_back(said.substr(0, said.find(" must ")));
+    }
+    EXPECT_EQ(told, row.told);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lsp/language_server_run.h"
 #include "lsp/message_reader.h"
 #include "platform/fake_platform.h"
@@ -62,6 +64,32 @@ Session readSession(int status, const std::string& output) {
   }
   if (frame != lsp::Frame::end) session.unframed = output;
   return session;
+}
+
+std::string withEdits(std::string text, const nlohmann::json& edits) {
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    if (text[at] == '\r' || text[at] == '\n') starts.push_back(at + 1);
+  }
+  const auto offset = [&text, &starts](const nlohmann::json& position) {
+    std::size_t at = starts.at(position["line"].get<std::size_t>());
+    // Each character one UTF-16 unit, two past U+FFFF (a four-byte sequence).
+    for (auto units = position["character"].get<std::size_t>(); units > 0 && at < text.size();) {
+      const auto lead = static_cast<unsigned char>(text[at]);
+      const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      units -= std::min<std::size_t>(units, bytes == 4 ? 2 : 1);
+      at += bytes;
+    }
+    return at;
+  };
+  // Last first, so that the earlier positions hold.
+  for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+    const std::size_t from = offset((*edit)["range"]["start"]);
+    const std::size_t to = offset((*edit)["range"]["end"]);
+    text.replace(from, to - from, (*edit)["newText"].get<std::string>());
+  }
+  return text;
 }
 
 std::vector<nlohmann::json> answersTo(const Session& session, const nlohmann::json& id) {

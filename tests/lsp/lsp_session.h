@@ -35,6 +35,10 @@ Session runSession(const std::string& input, std::size_t readBlock = std::size_t
 // The session of a server that ended with `status` after writing `output`.
 Session readSession(int status, const std::string& output);
 
+// `text` (UTF-8) with the TextEdits `edits` applied, their positions in
+// UTF-16 units, as an editor applies them; the lines by CR LF, LF and CR.
+std::string withEdits(std::string text, const nlohmann::json& edits);
+
 // The messages that answer request `id` (a JSON value), or have `method`.
 std::vector<nlohmann::json> answersTo(const Session& session, const nlohmann::json& id);
 std::vector<nlohmann::json> withMethod(const Session& session, std::string_view method);

@@ -15,8 +15,9 @@ def objects(draw):
     numbers = draw(st.lists(st.integers(0, 99), unique=True, max_size=6))
     entries = [(number, draw(NAME_BYTES), draw(st.integers(0, len(code)))) for number in numbers]
     fixups = []
-    if len(code) >= 2:
-        fixups = draw(st.lists(st.tuples(st.integers(0, len(code) - 2), st.integers(0, 0xFFFF)), max_size=6))
+    if code:
+        # The last offset sets the byte past the code, which the image holds too.
+        fixups = draw(st.lists(st.tuples(st.integers(0, len(code) - 1), st.integers(0, 0xFFFF)), max_size=6))
     record_bytes = draw(st.integers(1, 63))
     load_address = draw(st.integers(0, 65495 - len(code)))
     return code, entries, fixups, record_bytes, load_address
@@ -29,10 +30,10 @@ def test_what_it_writes_loads_back_clean(arguments):
     result = halvorn.load(halvorn.write_object(code, entries, fixups, record_bytes), load_address)
     assert result.loads
     assert result.diagnostics == []
-    image = bytearray(code)
+    image = bytearray(code) + b"\0"
     for offset, value in fixups:
         image[offset:offset + 2] = value.to_bytes(2, "big")
-    assert result.image == bytes(image) + b"\0"
+    assert result.image == bytes(image)
     for number, name, offset in entries:
         address = load_address + offset
         assert result.table[2 * number:2 * number + 2] == address.to_bytes(2, "little")

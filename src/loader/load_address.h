@@ -1,4 +1,6 @@
-// The load address syntax of the command line's second argument.
+// The load address syntax of the loader's command line (its second
+// argument): the one rule that the program, the checker, the language
+// server and the library's parseLoadAddress read addresses by.
 #pragma once
 
 #include <cstdint>

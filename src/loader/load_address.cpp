@@ -1,4 +1,4 @@
-#include "run/load_address.h"
+#include "loader/load_address.h"
 
 #include "format/hex_digit.h"
 
