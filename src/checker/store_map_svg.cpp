@@ -269,7 +269,8 @@ class MapWriter {
     std::stable_sort(wanted.begin(), wanted.end(),
                      [](const Wanted& a, const Wanted& b) { return a.position < b.position; });
     for (const Wanted& item : wanted) {
-      layout_.place(*item.label, item.position, charactersOf(item.label->text), std::numeric_limits<std::size_t>::max());
+      layout_.place(*item.label, item.position, charactersOf(item.label->text),
+                    std::numeric_limits<std::size_t>::max());
     }
 
     // Each code record's line number: inside its mark where it fits, else
