@@ -52,9 +52,20 @@ std::string conflict(const CheckerOptions& options) {
     if (options.json || options.sarif || options.records) {
       return "--lsp answers in the protocol: it takes no --json, --sarif or --records";
     }
+    if (options.html || options.map) return "--lsp answers in the protocol: it takes no --html or --map";
   }
   if (options.json && options.sarif) return "--json and --sarif are two reports: name one";
+  if (options.html && (options.json || options.sarif)) {
+    return options.json ? "--html and --json are two reports: name one"
+                        : "--html and --sarif are two reports: name one";
+  }
   if (options.sarif && options.records) return "--records explains records in the text report, not in SARIF";
+  if (options.html && options.records) {
+    return "--records explains records in the text report; the HTML page shows every line";
+  }
+  if (options.map && (options.json || options.sarif || options.html)) {
+    return "--map draws the store in the text report; the HTML page has a map of its own";
+  }
   return {};
 }
 
@@ -84,6 +95,10 @@ CheckerOptions parseCheckerOptions(std::span<const std::string> arguments,
       options.json = true;
     } else if (argument == "--sarif") {
       options.sarif = true;
+    } else if (argument == "--html") {
+      options.html = true;
+    } else if (argument == "--map") {
+      options.map = true;
     } else if (argument == "--lsp") {
       if (options.action == Action::check) options.action = Action::serve;
     } else if (argument == "--records") {

@@ -1,5 +1,5 @@
 // The checker's command line:
-//   halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]
+//   halvornobjcheck [--load-address ADDRESS] [--json | --sarif | --html] [--records] [--map]
 //                   [--no-warn NAME]... [--no-warnings] OBJECTFILE...
 //   halvornobjcheck --lsp [--load-address ADDRESS] [--no-warn NAME]... [--no-warnings]
 #pragma once
@@ -23,7 +23,9 @@ struct CheckerOptions {
                                  // the server, the address until the editor's settings name one
   bool json = false;
   bool sarif = false;    // one SARIF log for all files named
+  bool html = false;     // one HTML page for all files named
   bool records = false;  // the text report explains every record, not only the diagnostics
+  bool map = false;      // the text report draws the store's layout
   Silenced silenced;     // the warnings not to give, in the reports and the server alike
   std::vector<std::string> files;
   std::vector<std::size_t> fileArguments;  // for each of `files`, its place among the arguments

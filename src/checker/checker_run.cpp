@@ -1,11 +1,13 @@
 #include "checker/checker_run.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "checker/checker_options.h"
+#include "checker/html_report.h"
 #include "checker/json_report.h"
 #include "checker/object_check.h"
 #include "checker/sarif_report.h"
@@ -19,8 +21,9 @@ namespace {
 
 constexpr std::string_view programName = "halvornobjcheck";
 constexpr std::string_view usageText =
-    "Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]\n"
-    "                       [--no-warn NAME]... [--no-warnings] OBJECTFILE...\n"
+    "Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif | --html]\n"
+    "                       [--records] [--map] [--no-warn NAME]... [--no-warnings]\n"
+    "                       OBJECTFILE...\n"
     "       halvornobjcheck --lsp [--load-address ADDRESS] [--no-warn NAME]... [--no-warnings]\n";
 constexpr std::string_view helpText =
     "Tells whether halvornbinloader would load each Halvorn object file, and\n"
@@ -32,7 +35,10 @@ constexpr std::string_view helpText =
     "                          default $2FA3\n"
     "  --json                  one JSON object per file, one a line\n"
     "  --sarif                 one SARIF 2.1.0 log for all files named\n"
+    "  --html                  one HTML page for all files named: each file's\n"
+    "                          memory map and its lines, the faults marked\n"
     "  --records               explain every record too, not only the faults\n"
+    "  --map                   draw the store's layout in the text report\n"
     "  --no-warn NAME          do not give the warning NAME (repeatable)\n"
     "  --no-warnings           give no warnings at all\n"
     "  --lsp                   serve the Language Server Protocol on standard\n"
@@ -102,15 +108,8 @@ constexpr std::string_view noExactName = "its name cannot be written in the ANSI
 
 class FileChecks {
  public:
-  // `sarif`: the SARIF log, which names every file not checked too; or null.
-  FileChecks(Platform& platform, const CheckerOptions& options, OutputBuffer& out, Report& report,
-             SarifReport* sarif)
-      : platform_(platform),
-        options_(options),
-        out_(out),
-        report_(report),
-        sarif_(sarif),
-        checker_(options.silenced) {}
+  FileChecks(Platform& platform, const CheckerOptions& options, OutputBuffer& out, Report& report)
+      : platform_(platform), options_(options), out_(out), report_(report), checker_(options.silenced) {}
 
   // Checks every file the command line names, expanding patterns; the status.
   int checkAll() {
@@ -156,7 +155,7 @@ class FileChecks {
   void refuse(const std::string& file, std::string_view why) {
     out_.flush();  // so that the message follows what was said before
     tell(platform_, std::string(programName) + ": " + file + ": " + std::string(why) + "\n");
-    if (sarif_ != nullptr) sarif_->unreadable(file, why);
+    report_.unreadable(file, why);
     status_ = exitTrouble;
   }
 
@@ -164,21 +163,29 @@ class FileChecks {
   const CheckerOptions& options_;
   OutputBuffer& out_;
   Report& report_;
-  SarifReport* sarif_;
   ObjectChecker checker_;
   int status_ = exitAllLoad;
 };
 
 int checkFiles(Platform& platform, const CheckerOptions& options) {
   OutputBuffer out(platform);
-  TextReport text(out, options.records, platform);
+  TextReport text(out, options.records, options.map, platform);
   JsonReport json(out, platform);
   SarifReport sarif(out, platform);
-  Report& report = options.sarif ? static_cast<Report&>(sarif) : options.json ? static_cast<Report&>(json) : text;
-  FileChecks checks(platform, options, out, report, options.sarif ? &sarif : nullptr);
+  // Made only when asked for: its map of the store is 256 KiB.
+  std::optional<HtmlReport> html;
+  if (options.html) {
+    html.emplace([&out](std::string_view piece) { out.write(piece); },
+                 [&platform](std::string_view name) { return platform.ansiToUtf8(name); });
+  }
+  Report& report = options.sarif ? static_cast<Report&>(sarif)
+                   : options.json ? static_cast<Report&>(json)
+                   : html         ? static_cast<Report&>(*html)
+                                  : text;
+  FileChecks checks(platform, options, out, report);
   try {
     const int status = checks.checkAll();
-    if (options.sarif) sarif.finish();
+    report.finish();
     out.flush();
     return status;
   } catch (const OutputFailure& failure) {

@@ -89,4 +89,22 @@ void appendEntryCount(std::string& out, const EntryTable& entries) {
   out += count == 1 ? " procedure entry" : " procedure entries";
 }
 
+void appendVerdictSummary(std::string& out, const FileVerdict& verdict) {
+  if (verdict.verdict == Verdict::unreadable) return;
+  if (verdict.verdict == Verdict::refused) {
+    out += "refused: line ";
+    appendDecimal(out, verdict.failedLine);
+    out += " fails its check";
+    return;
+  }
+  out += "loads: image ";
+  appendAddress(out, verdict.imageFirst);
+  out += "..";
+  appendAddress(out, verdict.imageLast);
+  out += " (";
+  appendDecimal(out, verdict.imageLast - verdict.imageFirst + 1);
+  out += verdict.imageLast == verdict.imageFirst ? " byte), " : " bytes), ";
+  appendEntryCount(out, *verdict.entries);
+}
+
 }  // namespace halvorn::checker

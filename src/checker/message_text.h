@@ -22,5 +22,9 @@ void appendRecordSummary(std::string& out, const RecordExplanation& record);
 void appendRecordError(std::string& out, const RecordExplanation& record);
 // "1 procedure entry", "2 procedure entries".
 void appendEntryCount(std::string& out, const EntryTable& entries);
+// The verdict as a file's summary line gives it after the name: "loads: image
+// $2FA3..$2FA6 (4 bytes), 1 procedure entry", "refused: line 4 fails its
+// check"; nothing for a file that could not be read.
+void appendVerdictSummary(std::string& out, const FileVerdict& verdict);
 
 }  // namespace halvorn::checker

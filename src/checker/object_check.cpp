@@ -153,7 +153,7 @@ CheckOutcome ObjectChecker::check(ByteSource& source, std::string_view name, std
   entries_ = EntryTable{};
   fixups_.clear();
   loaderOutput_.clear();
-  Report* const lineReader = destination.countsCharacters() ? &destination : nullptr;
+  Report* const lineReader = destination.readsLines() ? &destination : nullptr;
   // Only warnings are silenced: records go to the report straight.
   LineExplainer explainer(destination, report, entries_, fixups_, loadAddress, loaderOutput_, lineReader);
   report.begin(name, loadAddress);

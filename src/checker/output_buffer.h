@@ -21,6 +21,8 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
+  // `text` after what was written before; one of `directSize` or more
+  // straight to standard output.
   void write(std::string_view text);
   void write(char c) {
     if (used_ == capacity) flush();
@@ -40,6 +42,9 @@ class OutputBuffer {
   // A report of gigabytes is written in few calls; on the heap, as it is
   // too large for every stack.
   static constexpr std::size_t capacity = std::size_t{1} << 20;
+  static constexpr std::size_t directSize = std::size_t{64} << 10;
+  // `pending` to standard output, continuing partial writes.
+  void writeOut(std::string_view pending);
   Platform& platform_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

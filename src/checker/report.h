@@ -30,9 +30,10 @@ class Report {
     (void)line;
     (void)printed;
   }
-  // True for a report that counts the characters of a line where the
-  // checker counts its bytes: it is handed every line read (lineRead).
-  virtual bool countsCharacters() const { return false; }
+  // True for a report that needs the text of the lines (the SARIF log
+  // counts their characters, the HTML page shows them): it is handed every
+  // line read (lineRead).
+  virtual bool readsLines() const { return false; }
   // A line read, as far as the loader keeps it (its first MAXLINE bytes):
   // the bytes that the columns of the calls about line `line` count.
   virtual void lineRead(std::int32_t line, std::string_view text) {
@@ -40,6 +41,14 @@ class Report {
     (void)text;
   }
   virtual void end(const FileVerdict& verdict) = 0;
+  // A file named that could not be checked, and why, for a report that
+  // names every file (the others leave it to standard error).
+  virtual void unreadable(std::string_view file, std::string_view why) {
+    (void)file;
+    (void)why;
+  }
+  // The end of the run, for a report that is one document for all files.
+  virtual void finish() {}
 };
 
 }  // namespace halvorn::checker

@@ -24,14 +24,14 @@ class SarifReport final : public Report {
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
   void warning(const Diagnostic& warning) override;
-  bool countsCharacters() const override { return true; }
+  bool readsLines() const override { return true; }
   void lineRead(std::int32_t line, std::string_view text) override;
   void end(const FileVerdict& verdict) override;
 
   // A file that could not be read, and why: told in the run's invocation.
-  void unreadable(std::string_view file, std::string_view why);
+  void unreadable(std::string_view file, std::string_view why) override;
   // Ends the log; nothing more may be reported.
-  void finish();
+  void finish() override;
 
  private:
   // A line outside ASCII that a diagnostic with columns stands on.

@@ -1,12 +1,14 @@
 #include "checker/text_report.h"
 
 #include "checker/message_text.h"
+#include "checker/store_map_text.h"
 #include "diagnostics/diagnostic_message.h"
 
 namespace halvorn::checker {
 
-void TextReport::begin(std::string_view file, std::int32_t) {
+void TextReport::begin(std::string_view file, std::int32_t loadAddress) {
   file_ = platform_.ansiToConsoleOutput(file);
+  if (map_ != nullptr) map_->clear(loadAddress);
   diagnostics_.clear();
   stopLine_ = 0;
   loaderLines_.clear();
@@ -33,6 +35,7 @@ void TextReport::finishLine() {
 }
 
 void TextReport::record(const RecordExplanation& record, bool afterStop) {
+  if (map_ != nullptr) [[unlikely]] map_->add(record, afterStop);
   // Most records have nothing to say: they cost one test, and a jump.
   if (records_ || record.faultCount > 0) [[unlikely]] keep(record, afterStop);
 }
@@ -87,22 +90,16 @@ void TextReport::end(const FileVerdict& verdict) {
   diagnostics_.forEachRest([this](const Diagnostic& diagnostic) { say(diagnostic); });
   if (!loaderLinesSaid_) sayLoaderLines();
   if (verdict.verdict == Verdict::unreadable) return;  // told on standard error
-  startLine(0, 0);
-  if (verdict.verdict == Verdict::refused) {
-    line_ += "refused: line ";
-    appendDecimal(line_, verdict.failedLine);
-    line_ += " fails its check";
-    finishLine();
-    return;
+  if (map_ != nullptr) {
+    map_->end(verdict);
+    for (const std::string& mapLine : storeMapLines(*map_)) {
+      startLine(0, 0);
+      line_ += mapLine;
+      finishLine();
+    }
   }
-  line_ += "loads: image ";
-  appendAddress(line_, verdict.imageFirst);
-  line_ += "..";
-  appendAddress(line_, verdict.imageLast);
-  line_ += " (";
-  appendDecimal(line_, verdict.imageLast - verdict.imageFirst + 1);
-  line_ += verdict.imageLast == verdict.imageFirst ? " byte), " : " bytes), ";
-  appendEntryCount(line_, *verdict.entries);
+  startLine(0, 0);
+  appendVerdictSummary(line_, verdict);
   finishLine();
 }
 

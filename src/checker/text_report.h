@@ -2,6 +2,7 @@
 //   FILE:LINE:COLUMN: error: why a record fails [name]
 //   FILE:LINE:COLUMN: warning: what the loader passes over [name]
 //   FILE:LINE: what a record holds              (with --records only)
+//   FILE: the store's layout in a few lines     (with --map only)
 // and one summary line per file, each ended as text lines are on this system.
 // The diagnostics are the one list (diagnostic_list.h), in line order, the
 // lines that the loader prints for a refused file noted beside its line.
@@ -9,6 +10,7 @@
 // those that only the file's end decides follow the last record.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,20 +18,25 @@
 #include "checker/diagnostic_list.h"
 #include "checker/output_buffer.h"
 #include "checker/report.h"
+#include "checker/store_map.h"
 #include "platform/platform.h"
 
 namespace halvorn::checker {
 
 class TextReport final : public Report {
  public:
-  // `records`: every record's explanation too, not only the diagnostics.
+  // `records`: every record's explanation too, not only the diagnostics;
+  // `map`: the store's layout before each summary line (store_map_text.h).
   // `platform` tells the line end and how the console shows a name.
-  TextReport(OutputBuffer& out, bool records, Platform& platform)
-      : out_(out), records_(records), platform_(platform) {}
+  TextReport(OutputBuffer& out, bool records, bool map, Platform& platform)
+      : out_(out), records_(records), platform_(platform), map_(map ? std::make_unique<StoreMap>() : nullptr) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
-  void warning(const Diagnostic& warning) override { diagnostics_.add(warning); }
+  void warning(const Diagnostic& warning) override {
+    if (map_ != nullptr) map_->add(warning);
+    diagnostics_.add(warning);
+  }
   void loaderStopped(std::int32_t line, std::span<const std::string> printed) override;
   void end(const FileVerdict& verdict) override;
 
@@ -50,6 +57,7 @@ class TextReport final : public Report {
   OutputBuffer& out_;
   bool records_;
   Platform& platform_;
+  std::unique_ptr<StoreMap> map_;  // with --map only
   std::string file_;
   std::string line_;
   DiagnosticList diagnostics_;

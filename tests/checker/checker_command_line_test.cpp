@@ -73,6 +73,13 @@ TEST(CheckerOptions, TheServerAndTheReportsCombinedAsTheyMean) {
       {{"--lsp", "--records"}, "--lsp answers in the protocol: it takes no --json, --sarif or --records"},
       {{"--sarif", "--json", "a.obj"}, "--json and --sarif are two reports: name one"},
       {{"--sarif", "--records", "a.obj"}, "--records explains records in the text report, not in SARIF"},
+      {{"--lsp", "--html"}, "--lsp answers in the protocol: it takes no --html or --map"},
+      {{"--map", "--lsp"}, "--lsp answers in the protocol: it takes no --html or --map"},
+      {{"--html", "--json", "a.obj"}, "--html and --json are two reports: name one"},
+      {{"--sarif", "--html", "a.obj"}, "--html and --sarif are two reports: name one"},
+      {{"--html", "--records", "a.obj"}, "--records explains records in the text report; the HTML page shows every line"},
+      {{"--map", "--html", "a.obj"}, "--map draws the store in the text report; the HTML page has a map of its own"},
+      {{"--json", "--map", "a.obj"}, "--map draws the store in the text report; the HTML page has a map of its own"},
       {{"--sarif"}, "no object file named"},
       {{"--lsp", "--load-address", "x"}, "'x' is not a load address"},
   };
@@ -95,8 +102,9 @@ TEST(CheckerRun, UsageErrorsGoToStandardErrorWithStatus2) {
   EXPECT_EQ(refused.output, "");
   EXPECT_EQ(refused.error,
             "halvornobjcheck: load address '70000' is outside 0..65535\n"
-            "Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]\n"
-            "                       [--no-warn NAME]... [--no-warnings] OBJECTFILE...\n"
+            "Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif | --html]\n"
+            "                       [--records] [--map] [--no-warn NAME]... [--no-warnings]\n"
+            "                       OBJECTFILE...\n"
             "       halvornobjcheck --lsp [--load-address ADDRESS] [--no-warn NAME]... [--no-warnings]\n");
 }
 
@@ -110,9 +118,9 @@ TEST(CheckerRun, LspWithoutAServerInTheBuildIsStatus2) {
 TEST(CheckerRun, HelpAndVersion) {
   const CheckerOutcome help = checkWith({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]\n"));
+  EXPECT_TRUE(help.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif | --html]\n"));
   EXPECT_NE(help.output.find("Exit status: 0 when the loader would load every file named"), std::string::npos);
-  for (const char* option : {"--sarif ", "--lsp "}) EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  for (const char* option : {"--sarif ", "--html ", "--map ", "--lsp "}) EXPECT_NE(help.output.find(option), std::string::npos) << option;
   const CheckerOutcome version = checkWith({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, std::string("halvornobjcheck ") + HALVORN_VERSION + "\n");
