@@ -56,10 +56,13 @@ std::string conflict(const CheckerOptions& options) {
   }
   if (options.json && options.sarif) return "--json and --sarif are two reports: name one";
   if (options.html && (options.json || options.sarif)) {
-    return options.json ? "--html and --json are two reports: name one" : "--html and --sarif are two reports: name one";
+    return options.json ? "--html and --json are two reports: name one"
+                        : "--html and --sarif are two reports: name one";
   }
   if (options.sarif && options.records) return "--records explains records in the text report, not in SARIF";
-  if (options.html && options.records) return "--records explains records in the text report; the HTML page shows every line";
+  if (options.html && options.records) {
+    return "--records explains records in the text report; the HTML page shows every line";
+  }
   if (options.map && (options.json || options.sarif || options.html)) {
     return "--map draws the store in the text report; the HTML page has a map of its own";
   }

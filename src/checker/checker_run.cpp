@@ -1,6 +1,7 @@
 #include "checker/checker_run.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -171,11 +172,15 @@ int checkFiles(Platform& platform, const CheckerOptions& options) {
   TextReport text(out, options.records, options.map, platform);
   JsonReport json(out, platform);
   SarifReport sarif(out, platform);
-  HtmlReport html([&out](std::string_view piece) { out.write(piece); },
-                  [&platform](std::string_view name) { return platform.ansiToUtf8(name); });
+  // Made only when asked for: its map of the store is 256 KiB.
+  std::optional<HtmlReport> html;
+  if (options.html) {
+    html.emplace([&out](std::string_view piece) { out.write(piece); },
+                 [&platform](std::string_view name) { return platform.ansiToUtf8(name); });
+  }
   Report& report = options.sarif ? static_cast<Report&>(sarif)
                    : options.json ? static_cast<Report&>(json)
-                   : options.html ? static_cast<Report&>(html)
+                   : html         ? static_cast<Report&>(*html)
                                   : text;
   FileChecks checks(platform, options, out, report);
   try {

@@ -34,7 +34,7 @@ void appendSeverityClass(std::string& out, Severity severity) { out += severityN
 void appendLineId(std::string& out, std::string_view id, std::int32_t line) {
   out += id;
   out += "-l";
-  appendDecimal(out, line);
+  appendHtmlNumber(out, line);
 }
 
 // The message as the text report words it, the after-stop mark with it;
@@ -51,7 +51,7 @@ void openFieldMark(std::string& out, const FieldMark& mark, std::int32_t line, s
   appendSeverityClass(out, mark.diagnostic->severity());
   out += extra;
   out += "\" data-line=\"";
-  appendDecimal(out, line);
+  appendHtmlNumber(out, line);
   out += "\" title=\"";
   appendMessage(out, *mark.diagnostic, scratch);
   out += "\">";
@@ -126,7 +126,7 @@ void HtmlReport::nextId() {
   ++files_;
   id_.clear();
   id_ += 'f';
-  appendDecimal(id_, static_cast<std::int64_t>(files_));
+  appendHtmlNumber(id_, static_cast<std::int64_t>(files_));
 }
 
 void HtmlReport::closeSection() {
@@ -234,8 +234,7 @@ void HtmlReport::end(const FileVerdict& verdict) {
 
   page_ += "<figure>\n";
   const auto lineShown = [this](std::int32_t line) { return std::binary_search(rows_.begin(), rows_.end(), line); };
-  appendStoreMapSvg(page_, map_, id_, name_, lineShown);
-  flushFull();
+  appendStoreMapSvg(page_, map_, id_, name_, lineShown, [this] { flushFull(); });
   page_ += "\n<figcaption>The store, ";
   appendAddress(page_, 0);
   page_ += " to ";
@@ -269,7 +268,7 @@ void HtmlReport::appendCounts() {
   constexpr std::array<std::string_view, 3> plural = {" errors", " warnings", " notes"};
   for (std::size_t severity = 0; severity < counts.size(); ++severity) {
     if (severity > 0) page_ += ", ";
-    appendDecimal(page_, counts[severity]);
+    appendHtmlNumber(page_, counts[severity]);
     page_ += counts[severity] == 1 ? singular[severity] : plural[severity];
   }
   page_ += listed_ < shown_.size() ? ", and more not listed.</p>\n" : ".</p>\n";
@@ -277,11 +276,11 @@ void HtmlReport::appendCounts() {
 
 void HtmlReport::appendLines() {
   page_ += "<table class=\"lines\"><caption>The object file's lines as the loader reads them (at most ";
-  appendDecimal(page_, MAXLINE);
+  appendHtmlNumber(page_, MAXLINE);
   page_ += " characters each), every faulty field marked and the diagnostics beside their line";
   if (static_cast<std::size_t>(linesRead_) > ListCap::limit) {
     page_ += "; past line ";
-    appendDecimal(page_, static_cast<std::int64_t>(ListCap::limit));
+    appendHtmlNumber(page_, static_cast<std::int64_t>(ListCap::limit));
     page_ += " only the lines with a diagnostic";
   }
   page_ += "</caption>\n<thead><tr><th scope=\"col\">Line</th><th scope=\"col\">Text</th>"
@@ -294,13 +293,13 @@ void HtmlReport::appendLines() {
     page_ += "<tr class=\"gap\"><td colspan=\"3\">";
     if (first == last) {
       page_ += "line ";
-      appendDecimal(page_, first);
+      appendHtmlNumber(page_, first);
       page_ += " not shown";
     } else {
       page_ += "lines ";
-      appendDecimal(page_, first);
+      appendHtmlNumber(page_, first);
       page_ += "..";
-      appendDecimal(page_, last);
+      appendHtmlNumber(page_, last);
       page_ += " not shown";
     }
     page_ += "</td></tr>\n";
@@ -335,7 +334,7 @@ void HtmlReport::appendRow(std::int32_t row, const ShownLine* line, std::size_t&
   page_ += "<tr id=\"";
   appendLineId(page_, id_, row);
   page_ += "\" data-line=\"";
-  appendDecimal(page_, row);
+  appendHtmlNumber(page_, row);
   page_ += '"';
   if (first < next || afterStop) {
     page_ += " class=\"";
@@ -346,7 +345,7 @@ void HtmlReport::appendRow(std::int32_t row, const ShownLine* line, std::size_t&
   page_ += "><td class=\"number\"><a href=\"#";
   appendLineId(page_, id_, row);
   page_ += "\">";
-  appendDecimal(page_, row);
+  appendHtmlNumber(page_, row);
   page_ += "</a></td>";
   if (line != nullptr) {
     page_ += "<td class=\"text\">";
@@ -369,15 +368,15 @@ void HtmlReport::appendDiagnostic(const Diagnostic& diagnostic) {
   appendSeverityClass(page_, diagnostic.severity());
   if (diagnostic.afterStop) page_ += " after-stop";
   page_ += "\" data-line=\"";
-  appendDecimal(page_, diagnostic.line);
+  appendHtmlNumber(page_, diagnostic.line);
   page_ += "\" data-code=\"";
   page_ += diagnostic.name();
   page_ += '"';
   if (diagnostic.column > 0) {
     page_ += " data-column=\"";
-    appendDecimal(page_, diagnostic.column);
+    appendHtmlNumber(page_, diagnostic.column);
     page_ += "\" data-end-column=\"";
-    appendDecimal(page_, diagnostic.endColumn);
+    appendHtmlNumber(page_, diagnostic.endColumn);
     page_ += '"';
   }
   page_ += "><span class=\"severity\">";
@@ -390,10 +389,10 @@ void HtmlReport::appendDiagnostic(const Diagnostic& diagnostic) {
     appendLineId(page_, id_, diagnostic.line);
     page_ += "\">";
   }
-  appendDecimal(page_, diagnostic.line);
+  appendHtmlNumber(page_, diagnostic.line);
   if (diagnostic.column > 0) {
     page_ += ':';
-    appendDecimal(page_, diagnostic.column);
+    appendHtmlNumber(page_, diagnostic.column);
   }
   if (linked) page_ += "</a>";
   page_ += ": ";

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "checker/utf8_sequence.h"
+#include "diagnostics/words.h"
+#include "format/decimal_text.h"
 
 namespace halvorn::checker {
 
@@ -65,6 +67,16 @@ std::size_t htmlCharacterLength(std::string_view bytes) {
   // valid UTF-8 as it is, each other byte on its own.
   const std::size_t length = utf8SequenceLength(bytes);
   return length == 0 ? 1 : length;
+}
+
+void appendHtmlNumber(std::string& out, std::int64_t value) {
+  if (value < 0 || value > 0xFFFFFFFF) {
+    diagnostics::appendDecimal(out, value);
+    return;
+  }
+  char digits[10];
+  const char* end = writeDecimal(digits, static_cast<std::uint32_t>(value));
+  out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void appendHtmlText(std::string& out, std::string_view bytes) {

@@ -21,4 +21,7 @@ void appendHtmlText(std::string& out, std::string_view bytes);
 // sequence, or the one byte that is no part of one.
 std::size_t htmlCharacterLength(std::string_view bytes);
 
+// `value` in decimal: the page's line numbers, ids and coordinates, by hand.
+void appendHtmlNumber(std::string& out, std::int64_t value);
+
 }  // namespace halvorn::checker

@@ -6,8 +6,6 @@ namespace halvorn::checker {
 
 namespace {
 
-constexpr std::size_t storeSize = MAXSTORE + 1;
-
 MarkState stateOf(const RecordExplanation& record, bool afterStop) {
   if (afterStop) return MarkState::afterStop;
   return record.faultCount > 0 ? MarkState::refused : MarkState::applied;
@@ -15,10 +13,17 @@ MarkState stateOf(const RecordExplanation& record, bool afterStop) {
 
 }  // namespace
 
-StoreMap::StoreMap() : fixupAt_(storeSize, -1) {}
+std::int32_t& StoreMap::fixupAt(std::int32_t position) {
+  auto& block = fixupAt_[static_cast<std::size_t>(position / blockSize)];
+  if (block == nullptr) {
+    block = std::make_unique<std::array<std::int32_t, blockSize>>();
+    block->fill(-1);
+  }
+  return (*block)[static_cast<std::size_t>(position % blockSize)];
+}
 
 void StoreMap::clear(std::int32_t loadAddress) {
-  for (const FixupMark& mark : fixups_) fixupAt_[static_cast<std::size_t>(mark.position)] = -1;
+  for (const FixupMark& mark : fixups_) fixupAt(mark.position) = -1;
   fixups_.clear();
   code_.clear();
   entries_.clear();
@@ -70,7 +75,7 @@ void StoreMap::addCode(const RecordExplanation& record, MarkState state) {
 void StoreMap::addFixup(const RecordExplanation& record, MarkState state) {
   // A fix-up that reaches outside the store is marked as its fault, at the edge.
   if (!record.fieldsRead || !fixupInStore(record.address)) return;
-  std::int32_t& at = fixupAt_[static_cast<std::size_t>(record.address)];
+  std::int32_t& at = fixupAt(record.address);
   if (at < 0) {
     at = static_cast<std::int32_t>(fixups_.size());
     fixups_.push_back({record.address, record.line, record.line, 0, 0, 0, state, false});

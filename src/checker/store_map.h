@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "checker/explanation.h"
@@ -67,8 +68,6 @@ struct PlacedFault {
 
 class StoreMap {
  public:
-  StoreMap();
-
   // Forgets an earlier file: the map of a file checked at `loadAddress`.
   void clear(std::int32_t loadAddress);
   void add(const RecordExplanation& record, bool afterStop);
@@ -96,6 +95,8 @@ class StoreMap {
   void addFixup(const RecordExplanation& record, MarkState state);
   void addEntry(const RecordExplanation& record, MarkState state);
   void place(std::int64_t position, std::int32_t line, DiagnosticCode code, bool afterStop);
+  // The fix-up mark of store position `position`, or -1.
+  std::int32_t& fixupAt(std::int32_t position);
 
   std::int32_t loadAddress_ = 0;
   bool loads_ = false;
@@ -105,7 +106,10 @@ class StoreMap {
   std::vector<CodeMark> code_;
   std::vector<FixupMark> fixups_;
   // The fix-up mark of every store position, or -1; reset through fixups_.
-  std::vector<std::int32_t> fixupAt_;
+  // In blocks of 256 positions, each made at the first fix-up into it, so
+  // that a map of few fix-ups touches little memory.
+  static constexpr std::int32_t blockSize = 256;
+  std::array<std::unique_ptr<std::array<std::int32_t, blockSize>>, (MAXSTORE + 1) / blockSize> fixupAt_;
   // The last entry of each number that the loader applied, and the last
   // one it did not (refused, or after its stop); `line` 0 for none.
   std::array<EntryMark, MAXPROC + 1> applied_{};

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "checker/html_text.h"
 #include "checker/message_text.h"
 #include "diagnostics/diagnostic_table.h"
+#include "format/decimal_text.h"
 #include "format/hex_text.h"
 
 namespace halvorn::checker {
@@ -108,15 +110,28 @@ class Layout {
   std::int32_t height_ = 0;
 };
 
-void appendNumber(std::string& out, std::int64_t value) { appendDecimal(out, value); }
+void appendNumber(std::string& out, std::int64_t value) { appendHtmlNumber(out, value); }
 
-// ` name="value"` for a number.
+// ` name="value"` for a coordinate (of up to 10 digits) or a count: the
+// drawing's most frequent text, made in one piece.
 void attribute(std::string& out, std::string_view name, std::int64_t value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  appendNumber(out, value);
-  out += '"';
+  char text[32];
+  if (name.size() > 8 || value < 0 || value > 0xFFFFFFFF) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendNumber(out, value);
+    out += '"';
+    return;
+  }
+  text[0] = ' ';
+  std::memcpy(text + 1, name.data(), name.size());
+  char* at = text + 1 + name.size();
+  *at++ = '=';
+  *at++ = '"';
+  at = writeDecimal(at, static_cast<std::uint32_t>(value));
+  *at++ = '"';
+  out.append(text, static_cast<std::size_t>(at - text));
 }
 
 void appendRect(std::string& out, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -172,8 +187,8 @@ void appendLine(std::string& out, std::int32_t x1, std::int32_t y1, std::int32_t
 class MapWriter {
  public:
   MapWriter(std::string& out, const StoreMap& map, std::string_view id,
-            const std::function<bool(std::int32_t)>& lineShown)
-      : out_(out), map_(map), id_(id), lineShown_(lineShown) {}
+            const std::function<bool(std::int32_t)>& lineShown, const std::function<void()>& markDone)
+      : out_(out), map_(map), id_(id), lineShown_(lineShown), markDone_(markDone) {}
 
   void write(std::string_view name) {
     lay();
@@ -254,7 +269,8 @@ class MapWriter {
     std::stable_sort(wanted.begin(), wanted.end(),
                      [](const Wanted& a, const Wanted& b) { return a.position < b.position; });
     for (const Wanted& item : wanted) {
-      layout_.place(*item.label, item.position, charactersOf(item.label->text), std::numeric_limits<std::size_t>::max());
+      layout_.place(*item.label, item.position, charactersOf(item.label->text),
+                    std::numeric_limits<std::size_t>::max());
     }
 
     // Each code record's line number: inside its mark where it fits, else
@@ -383,7 +399,10 @@ class MapWriter {
     linked_ = linked;
   }
   void closeTitle() { out_ += "</title>"; }
-  void close() { out_ += linked_ ? "</a>\n" : "</g>\n"; }
+  void close() {
+    out_ += linked_ ? "</a>\n" : "</g>\n";
+    if (markDone_) markDone_();
+  }
 
   static std::string_view stateClass(MarkState state) {
     switch (state) {
@@ -597,6 +616,7 @@ class MapWriter {
   const StoreMap& map_;
   std::string_view id_;
   const std::function<bool(std::int32_t)>& lineShown_;
+  const std::function<void()>& markDone_;
   Layout layout_;
   std::vector<Label> codeLabels_;
   std::vector<Label> entryLabels_;
@@ -609,8 +629,8 @@ class MapWriter {
 }  // namespace
 
 void appendStoreMapSvg(std::string& out, const StoreMap& map, std::string_view id, std::string_view name,
-                       const std::function<bool(std::int32_t)>& lineShown) {
-  MapWriter(out, map, id, lineShown).write(name);
+                       const std::function<bool(std::int32_t)>& lineShown, const std::function<void()>& markDone) {
+  MapWriter(out, map, id, lineShown, markDone).write(name);
 }
 
 }  // namespace halvorn::checker

@@ -18,8 +18,10 @@ namespace halvorn::checker {
 
 // Appends the <svg> element of `map`. `id`: the file's prefix of the ids in
 // the page ("f1"); a mark links to "#ID-lLINE" where `lineShown(LINE)`.
-// `name`: the file's name, as HTML text.
+// `name`: the file's name, as HTML text. `markDone`, where given, is called
+// after each mark, and may write `out` away and empty it.
 void appendStoreMapSvg(std::string& out, const StoreMap& map, std::string_view id, std::string_view name,
-                       const std::function<bool(std::int32_t)>& lineShown);
+                       const std::function<bool(std::int32_t)>& lineShown,
+                       const std::function<void()>& markDone = {});
 
 }  // namespace halvorn::checker

@@ -503,7 +503,7 @@ TEST_F(WindowsChecker, TakesSlashQuestionMarkForHelpInCrLfLines) {
   const ProcessResult result = check("/?");
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(
-      result.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif] [--records]\r\n"))
+      result.output.starts_with("Usage: halvornobjcheck [--load-address ADDRESS] [--json | --sarif | --html]\r\n"))
       << result.output;
   EXPECT_NE(result.output.find("Beside the program: halvornobjcheck.txt,\r\n"), std::string::npos) << result.output;
   std::size_t lineFeeds = 0;
