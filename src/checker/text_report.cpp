@@ -35,12 +35,12 @@ void TextReport::finishLine() {
 }
 
 void TextReport::record(const RecordExplanation& record, bool afterStop) {
-  if (map_ != nullptr) [[unlikely]] map_->add(record, afterStop);
   // Most records have nothing to say: they cost one test, and a jump.
-  if (records_ || record.faultCount > 0) [[unlikely]] keep(record, afterStop);
+  if (everyRecord_ || record.faultCount > 0) [[unlikely]] keep(record, afterStop);
 }
 
 void TextReport::keep(const RecordExplanation& record, bool afterStop) {
+  if (map_ != nullptr) map_->add(record, afterStop);
   if (records_) summarize(record, afterStop);
   if (record.faultCount > 0) diagnostics_.add(record, afterStop);
 }

@@ -29,7 +29,11 @@ class TextReport final : public Report {
   // `map`: the store's layout before each summary line (store_map_text.h).
   // `platform` tells the line end and how the console shows a name.
   TextReport(OutputBuffer& out, bool records, bool map, Platform& platform)
-      : out_(out), records_(records), platform_(platform), map_(map ? std::make_unique<StoreMap>() : nullptr) {}
+      : out_(out),
+        records_(records),
+        everyRecord_(records || map),
+        platform_(platform),
+        map_(map ? std::make_unique<StoreMap>() : nullptr) {}
 
   void begin(std::string_view file, std::int32_t loadAddress) override;
   void record(const RecordExplanation& record, bool afterStop) override;
@@ -56,6 +60,7 @@ class TextReport final : public Report {
 
   OutputBuffer& out_;
   bool records_;
+  bool everyRecord_;  // --records or --map: every record is kept
   Platform& platform_;
   std::unique_ptr<StoreMap> map_;  // with --map only
   std::string file_;
