@@ -13,7 +13,10 @@ namespace halvorn {
 
 // The two characters of a field as one 16-bit number, as they lie in memory.
 constexpr std::uint16_t hexPairKey(char high, char low) {
-  return std::bit_cast<std::uint16_t>(std::array<char, 2>{high, low});
+  const unsigned first = static_cast<unsigned char>(high);
+  const unsigned second = static_cast<unsigned char>(low);
+  return static_cast<std::uint16_t>(std::endian::native == std::endian::little ? first | second << 8
+                                                                                : first << 8 | second);
 }
 
 // One more than the value of every pair of characters, indexed by
