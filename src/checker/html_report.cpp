@@ -129,6 +129,18 @@ void HtmlReport::nextId() {
   appendHtmlNumber(id_, static_cast<std::int64_t>(files_));
 }
 
+void HtmlReport::openSection(std::string_view nameHtml) {
+  page_ += "<section class=\"file\" id=\"";
+  page_ += id_;
+  page_ += "\" aria-labelledby=\"";
+  page_ += id_;
+  page_ += "-name\">\n<h2 id=\"";
+  page_ += id_;
+  page_ += "-name\">";
+  page_ += nameHtml;
+  page_ += "</h2>\n";
+}
+
 void HtmlReport::closeSection() {
   if (!sectionOpen_) return;
   page_ += "</section>\n";
@@ -214,15 +226,8 @@ void HtmlReport::end(const FileVerdict& verdict) {
   std::sort(rows_.begin(), rows_.end());
   rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
 
-  page_ += "<section class=\"file\" id=\"";
-  page_ += id_;
-  page_ += "\" aria-labelledby=\"";
-  page_ += id_;
-  page_ += "-name\">\n<h2 id=\"";
-  page_ += id_;
-  page_ += "-name\">";
-  page_ += name_;
-  page_ += "</h2>\n<p class=\"verdict ";
+  openSection(name_);
+  page_ += "<p class=\"verdict ";
   switch (verdict.verdict) {
     case Verdict::loads: page_ += "loads\">"; break;
     case Verdict::refused: page_ += "refused\">"; break;
@@ -423,15 +428,10 @@ void HtmlReport::unreadable(std::string_view file, std::string_view why) {
   }
   closeSection();
   nextId();
-  page_ += "<section class=\"file\" id=\"";
-  page_ += id_;
-  page_ += "\" aria-labelledby=\"";
-  page_ += id_;
-  page_ += "-name\">\n<h2 id=\"";
-  page_ += id_;
-  page_ += "-name\">";
-  appendHtmlText(page_, nameText_ ? std::string_view(nameText_(file)) : file);
-  page_ += "</h2>\n<p class=\"verdict unreadable\">not checked: ";
+  std::string name;
+  appendHtmlText(name, nameText_ ? std::string_view(nameText_(file)) : file);
+  openSection(name);
+  page_ += "<p class=\"verdict unreadable\">not checked: ";
   appendHtmlText(page_, reason);
   page_ += "</p>\n</section>\n";
   flush();

@@ -58,6 +58,8 @@ class HtmlReport final : public Report {
   void heard(std::int32_t line, std::size_t diagnostics);
   // The next file's id, "f1" for the first.
   void nextId();
+  // The file's section and its heading, `nameHtml` its name as markup.
+  void openSection(std::string_view nameHtml);
   void closeSection();
   void appendCounts();
   void appendLines();
