@@ -18,7 +18,7 @@ void setLoadAddress(CheckerOptions& options, const std::string& text) {
   const std::optional<std::int32_t> address = parseLoadAddress(text);
   if (!address) {
     options.usageError = "'" + text + "' is not a load address";
-  } else if (*address < 0 || *address > MAXSTORE) {
+  } else if (!inStore(*address)) {
     options.usageError = "load address '" + text + "' is outside 0..65535";
   } else {
     options.loadAddress = *address;

@@ -16,6 +16,9 @@ constexpr std::int32_t ALPHALENGTH = 80;    // characters in a procedure name fi
 constexpr std::int32_t SHLEN = 8;           // name characters a procedure entry record fills
 constexpr std::int32_t STACKMIN = 40;       // store positions kept free above the code
 
+// A position of the store: the load addresses that the loader takes.
+constexpr bool inStore(std::int64_t position) { return position >= 0 && position <= MAXSTORE; }
+
 // The line buffer, indexed by column 1..MAXLINE (index 0 is unused).
 using STRNG = std::array<char, MAXLINE + 1>;
 

@@ -22,7 +22,7 @@ Setting<std::int32_t> loadAddressOf(const Json& address) {
   } else if (address.is_string()) {
     value = parseLoadAddress(address.get_ref<const std::string&>());
   }
-  if (!value || *value < 0 || *value > MAXSTORE) return {SettingState::bad};
+  if (!value || !inStore(*value)) return {SettingState::bad};
   return {SettingState::given, static_cast<std::int32_t>(*value)};
 }
 

@@ -6,6 +6,7 @@
 
 #include "run/base_name.h"
 #include "run/failure_report.h"
+#include "run/program_lines.h"
 #include "loader/load_address.h"
 #include "run/run_parts.h"
 
@@ -47,8 +48,8 @@ void ProgramRun::OPENFILES() {
   LDADDR = DEFAULTKIM;
   if (count == 2 && platform_.argumentIsExact(2)) {
     LDADDR = parseLoadAddress(arguments[2]).value_or(DEFAULTKIM);
-    if (LDADDR < 0 || LDADDR > MAXSTORE) {
-      writeLine({"Load address out of range"});
+    if (!inStore(LDADDR)) {
+      writeLine({outOfRangeLine});
       throw ProgramEnd{exitRefused};
     }
   }

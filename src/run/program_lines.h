@@ -12,6 +12,8 @@ namespace halvorn {
 
 // Every run's first line.
 inline constexpr std::string_view bannerLine = "Binary loader for Halvorn V1.0";
+// The one line of a run given a load address outside the store: it opens no file.
+inline constexpr std::string_view outOfRangeLine = "Load address out of range";
 // After the load report of a refused load.
 inline constexpr std::string_view loadingErrorLine = "Loading error";
 

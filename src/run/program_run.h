@@ -15,14 +15,10 @@
 #include "loader/line_reader.h"
 #include "loader/memory_image.h"
 #include "platform/platform.h"
+#include "run/exit_statuses.h"
 
 namespace halvorn {
 
-// Exit statuses of a run.
-constexpr int exitLoaded = 0;      // both output files written
-constexpr int exitAnswered = 0;    // --help or --version answered
-constexpr int exitRefused = 1;     // loading error, missing object file, load address outside the store
-constexpr int exitInOutError = 217;  // an input/output operation failed
 
 // Thrown to end the run early; the run turns it into its exit status.
 struct ProgramEnd {

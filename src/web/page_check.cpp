@@ -11,18 +11,12 @@
 #include "loader/byte_source.h"
 #include "loader/load_address.h"
 #include "run/base_name.h"
+#include "run/exit_statuses.h"
 #include "run/program_lines.h"
 
 namespace halvorn::web {
 
 namespace {
-
-// The loader program's exit statuses, as its users see them.
-constexpr int loadedStatus = 0;
-constexpr int refusedStatus = 1;
-// What the loader prints when the address is outside the store, before it
-// opens any file.
-constexpr std::string_view outOfRangeLine = "Load address out of range";
 
 void appendBool(std::string& out, bool value) { out += value ? "true" : "false"; }
 
@@ -83,7 +77,7 @@ class PageReport final : public checker::Report {
     shown_.finish();
     const bool loads = verdict.verdict == checker::Verdict::loads;
     summary_ += ",\"status\":";
-    checker::appendDecimal(summary_, loads ? loadedStatus : refusedStatus);
+    checker::appendDecimal(summary_, loads ? exitLoaded : exitRefused);
     summary_ += ",\"loads\":";
     appendBool(summary_, loads);
     summary_ += ",\"failed_line\":";
@@ -116,7 +110,7 @@ class PageReport final : public checker::Report {
 TakenAddress takenAddress(std::string_view text) {
   const std::optional<std::int32_t> parsed = parseLoadAddress(text);
   const std::int32_t value = parsed.value_or(DEFAULTKIM);
-  return {value, parsed.has_value(), value >= 0 && value <= MAXSTORE};
+  return {value, parsed.has_value(), inStore(value)};
 }
 
 void appendAddressJson(std::string& out, std::string_view text, const TakenAddress& address) {
@@ -141,7 +135,7 @@ void PageCheck::check(std::string_view bytes, std::string_view name, std::string
   if (!address.inRange) {
     // The loader stops here: it opens no file, so it creates none.
     summary_ += ",\"outputs\":null,\"status\":";
-    checker::appendDecimal(summary_, refusedStatus);
+    checker::appendDecimal(summary_, exitRefused);
     summary_ += ",\"loads\":false,\"failed_line\":null,\"image\":null";
     const std::string lines[] = {std::string(bannerLine), std::string(outOfRangeLine)};
     appendLoaderOutput(summary_, lines);
